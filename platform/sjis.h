@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 namespace kelvari::sjis {
 
@@ -14,11 +15,32 @@ namespace kelvari::sjis {
 constexpr bool isLeadByte(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
-constexpr bool isLeadByte(char byte) { return isLeadByte(static_cast<unsigned char>(byte)); }
+constexpr bool isLeadByte(char byte) {
+    return isLeadByte(static_cast<unsigned char>(byte));
+}
+
+// The bytes that may follow a lead byte: 0x40-0x7E and 0x80-0xFC.
+constexpr bool isTrailByte(unsigned char byte) {
+    return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
+}
+constexpr bool isTrailByte(char byte) {
+    return isTrailByte(static_cast<unsigned char>(byte));
+}
 
 // CP932 bytes to text for display. Bytes that are not valid Shift-JIS become
 // U+FFFD; the stored bytes themselves are never replaced by this.
 QString decode(QByteArrayView bytes);
+
+// CP932 bytes to text that stands for exactly those bytes, for anything the
+// program acts on: a file or folder name, a registry key, value name or value.
+// No value when the bytes hold anything but characters of the code page: a
+// lead byte without its second byte (also at the end), a lead byte followed by
+// a byte that cannot be a second byte, a code with no character, or a single
+// byte that is no character (0x80, 0xA0, 0xFD-0xFF). Nothing is dropped or
+// replaced, so the text never names something the bytes did not.
+// The few characters that have two codes (NEC-selected IBM extensions such as
+// 0xEE 0xE0 and 0xFB 0xFC for 髙) are exact under either code.
+std::optional<QString> decodeExact(QByteArrayView bytes);
 
 struct EncodeResult {
     QByteArray bytes;
