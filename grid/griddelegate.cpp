@@ -1,6 +1,7 @@
 #include "grid/griddelegate.h"
 
 #include "grid/tmstrgrid.h"
+#include "platform/sjis.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -41,6 +42,23 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *,
     // Nothing of the editor is used after this call: a refusal message may run
     // an event loop in which the editor goes away.
     m_grid.commitEditText(index, text, shown);
+}
+
+qsizetype GridDelegate::unmappableAt(const QWidget *editor) {
+    const auto *line = qobject_cast<const QLineEdit *>(editor);
+    // An unchanged text is never written, whatever its cell holds.
+    if (!line || line->text() == line->property(kShownText).toString())
+        return -1;
+    return sjis::encode(line->text()).firstUnmappableAt;
+}
+
+void GridDelegate::focusOn(QWidget *editor, qsizetype position) {
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    if (!line)
+        return;
+    line->setFocus(Qt::OtherFocusReason);
+    line->deselect();
+    line->setCursorPosition(static_cast<int>(position));
 }
 
 bool GridDelegate::eventFilter(QObject *watched, QEvent *event) {

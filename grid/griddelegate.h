@@ -20,6 +20,12 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override;
 
+    // Where the editor's text holds the first character CP932 cannot hold, when
+    // the user changed the text; -1 when its cell can take it (or no editor).
+    static qsizetype unmappableAt(const QWidget *editor);
+    // Gives the editor the focus with its cursor at `position`.
+    static void focusOn(QWidget *editor, qsizetype position);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -293,16 +293,45 @@ void TmStrGrid::beginBulkChange() {
     ++m_bulkDepth;
 }
 
-void TmStrGrid::commitEditor(bool close) {
+bool TmStrGrid::commitEditor(bool close) {
     if (state() != QAbstractItemView::EditingState)
-        return;
+        return true;
     const QPointer<QWidget> editor = indexWidget(currentIndex());
     if (!editor)
-        return;
+        return true;
     commitData(editor);
     // A refusal message may have run an event loop that took the editor away.
-    if (close && editor)
+    if (!editor)
+        return true;
+    if (holdRefusedEdit())
+        return false;
+    if (close)
         closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+bool TmStrGrid::holdRefusedEdit() {
+    if (state() != QAbstractItemView::EditingState)
+        return false;
+    QWidget *editor = indexWidget(currentIndex());
+    const qsizetype at = GridDelegate::unmappableAt(editor);
+    if (at < 0)
+        return false;
+    // While the message is up the focus belongs to it; the caller that showed
+    // it comes back here once it is answered.
+    if (!m_committing)
+        GridDelegate::focusOn(editor, at);
+    return true;
+}
+
+void TmStrGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
+    // Leaving a cell whose new text was refused keeps the editor, and what was
+    // typed, so that one character is mended instead of the entry retyped.
+    // Escape (revert) still gives the edit up.
+    if (hint != QAbstractItemDelegate::RevertModelCache && editor == indexWidget(currentIndex()) &&
+        holdRefusedEdit())
+        return;
+    QTableView::closeEditor(editor, hint);
 }
 
 void TmStrGrid::endBulkChange() {
@@ -365,6 +394,10 @@ bool TmStrGrid::EditorMode() const {
 }
 
 bool TmStrGrid::askSelect(int col, int row) {
+    // The cursor stays on a cell whose refused edit is still open (the refusal
+    // was shown when the editor lost the focus to this move).
+    if (holdRefusedEdit())
+        return false;
     bool canSelect = true;
     if (OnSelectCell)
         OnSelectCell(*this, col, row, canSelect);
@@ -961,6 +994,9 @@ bool TmStrGrid::editorKeyPress(QWidget *editor, QKeyEvent *event) {
 QModelIndex TmStrGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
     const QModelIndex next = QTableView::moveCursor(cursorAction, modifiers);
     if (m_syncing)
+        return currentIndex();
+    // A key that leaves an open editor (Up, Down) hands in its text first.
+    if (!commitEditor(false))
         return currentIndex();
     if (next.isValid() && next != currentIndex() &&
         !askSelect(m_model->gridCol(next), m_model->gridRow(next)))

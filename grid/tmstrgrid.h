@@ -96,8 +96,10 @@ public:
     // rectangle anew, without the reset that a bulk change costs.
     void notifyCellsChanged(int left, int top, int right, int bottom);
     // Puts the text of an open cell editor into its cell now; `close` also closes
-    // the editor (before a command rewrites the cell under it).
-    void commitEditor(bool close);
+    // the editor (before a command rewrites the cell under it). False when the
+    // text holds a character CP932 cannot hold: the user has been told, and the
+    // editor stays open with the text, its cursor on that character.
+    bool commitEditor(bool close);
     // Where an edit holding characters CP932 cannot hold is reported.
     void setDialogs(Dialogs *dialogs) { m_dialogs = dialogs; }
 
@@ -247,6 +249,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
@@ -257,6 +260,10 @@ private:
     void commitEditText(const QModelIndex &index, const QString &text, const QString &shown);
     // A key typed into the editor; returns true when it is swallowed.
     bool editorKeyPress(QWidget *editor, QKeyEvent *event);
+    // True when the open editor holds a changed text that its cell cannot take;
+    // the editor then gets the focus back with its cursor on the first such
+    // character (unless the refusal message is still up).
+    bool holdRefusedEdit();
 
     // Shared press/release handling of the viewport and the headers; `source`
     // is the widget the event arrived at.

@@ -131,12 +131,16 @@ EncodeResult encode(QStringView text) {
             const QByteArray bytes = encodeChecked(one, bad);
             bad = bad || decode(bytes) != one;
         }
+        if (bad && result.firstUnmappableAt < 0)
+            result.firstUnmappableAt = i;
         if (bad && !result.unmappable.contains(one))
             result.unmappable += one;
         i += len;
     }
-    if (result.unmappable.isEmpty()) // cannot happen, but never report a failed encode as clean
+    if (result.unmappable.isEmpty()) { // cannot happen, but never report a failed encode as clean
         result.unmappable = QStringLiteral("?");
+        result.firstUnmappableAt = 0;
+    }
     return result;
 }
 

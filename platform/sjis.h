@@ -49,6 +49,8 @@ struct EncodeResult {
     QByteArray bytes;
     // The characters that CP932 cannot hold, in order of appearance, each once.
     QString unmappable;
+    // Where the first of them stands in the text (UTF-16 units); -1 when none.
+    qsizetype firstUnmappableAt = -1;
     bool ok() const { return unmappable.isEmpty(); }
 };
 

@@ -717,13 +717,33 @@ private slots:
         QCOMPARE(grid.Cells(2, 3), odd);
         QVERIFY(written.isEmpty());
 
-        dialogs.expectMessage(
-            QStringLiteral("「€」はShift-JISで表せない文字のため入力できません。"));
+        // A refused edit keeps the editor and what was typed, the cursor on the
+        // character to mend, whether the user leaves by key or by mouse; the
+        // cursor stays on the cell. Escape gives the edit up.
+        const QString refused =
+            QStringLiteral("「€」はShift-JISで表せない文字のため入力できません。");
+        // Each way out says why it is closed.
+        for (int shown = 0; shown < 3; ++shown)
+            dialogs.expectMessage(refused);
         QTest::keyClick(&grid, Qt::Key_F2);
-        editor()->setText(QStringLiteral("5€"));
+        editor()->setText(QStringLiteral("5€6"));
+        editor()->setCursorPosition(0);
         QTest::keyClick(editor(), Qt::Key_Return);
-        QTRY_VERIFY(!grid.EditorMode());
+        QTest::qWait(20);
+        QTest::keyClick(editor(), Qt::Key_Down);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(grid, 1, 1));
         QVERIFY(dialogs.allAnswered());
+        QVERIFY(grid.EditorMode());
+        QCOMPARE(editor()->text(), QStringLiteral("5€6"));
+        QCOMPARE(editor()->cursorPosition(), 1);
+        QCOMPARE(QApplication::focusWidget(), editor());
+        QCOMPARE(grid.Row(), 3);
+        QCOMPARE(grid.Col(), 2);
+        dialogs.expectMessage(refused);
+        QVERIFY(!grid.commitEditor(true));
+        QVERIFY(grid.EditorMode());
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        QTRY_VERIFY(!grid.EditorMode());
         QCOMPARE(grid.Cells(2, 3), odd);
         QVERIFY(written.isEmpty());
 

@@ -53,6 +53,8 @@ private slots:
         const sjis::EncodeResult result = sjis::encode(QStringLiteral("読み€と😀と€"));
         QVERIFY(!result.ok());
         QCOMPARE(result.unmappable, QStringLiteral("€😀"));
+        QCOMPARE(result.firstUnmappableAt, 2);
+        QCOMPARE(sjis::encode(QStringLiteral("読み")).firstUnmappableAt, -1);
     }
 
     // Anything the program acts on (file names, registry keys) is decoded exactly
