@@ -108,7 +108,6 @@ void EditingCommands::RenumberRows(int firstRow) {
 }
 
 void EditingCommands::mmUndoClick() {
-    m.sgJisho.commitEditor(true);
     RestoreUndo();
     sgJishoClick();
 }
@@ -116,8 +115,6 @@ void EditingCommands::mmUndoClick() {
 // ------------------------------------------------------------- clipboard
 
 void EditingCommands::mmCopyClick() {
-    // What was typed into an open editor is part of the row; typing goes on.
-    m.sgJisho.commitEditor(false);
     const RowTexts texts = rowTexts(m.sgJisho.Row());
     if (texts.isEmpty())
         return;
@@ -126,8 +123,6 @@ void EditingCommands::mmCopyClick() {
 }
 
 void EditingCommands::mmCutClick() {
-    // The editor closes: its text must not come back over the emptied cell.
-    m.sgJisho.commitEditor(true);
     mmCopyClick();
     SaveUndo();
     writeRow(m.sgJisho.Row(), RowTexts{});
@@ -135,7 +130,6 @@ void EditingCommands::mmCutClick() {
 }
 
 void EditingCommands::mmPasteClick() {
-    m.sgJisho.commitEditor(true);
     const std::optional<TmStrGrid::ClipboardBytes> clip = TmStrGrid::readClipboard();
     if (!clip) {
         m_undo.setRowDeleted(false);
@@ -164,7 +158,6 @@ void EditingCommands::mmEditClick() {
 
 void EditingCommands::mmAddClick() {
     TmStrGrid &grid = m.sgJisho;
-    grid.commitEditor(true);
     const int row = grid.Row();
     if (row < 1 || row >= grid.RowCount())
         return;
@@ -177,7 +170,6 @@ void EditingCommands::mmAddClick() {
 
 void EditingCommands::mmDeleteClick() {
     TmStrGrid &grid = m.sgJisho;
-    grid.commitEditor(true);
     const int row = grid.Row();
     if (row < 1 || row >= grid.RowCount())
         return;

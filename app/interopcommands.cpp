@@ -92,7 +92,6 @@ void InteropCommands::mmExportClick() {
     ExportOptions options;
     options.fileName = QFileInfo(answer->fileName).fileName();
     options.writtenAt = QDateTime::currentDateTime();
-    m.grid.commitEditor(true);
     const CellStore &cells = m.grid.cells();
     ExportResult result = exportWordList(format, cells, options);
     if (!result.accepted) {
@@ -168,7 +167,6 @@ void InteropCommands::mmImportClick() {
 }
 
 void InteropCommands::mmDuplicatesClick() {
-    m.grid.commitEditor(true);
     const CellStore &cells = m.grid.cells();
     const DuplicateReport report = findDuplicates(cells);
     if (!report.any()) {

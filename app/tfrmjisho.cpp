@@ -2,6 +2,7 @@
 
 #include "widgets/japanesefonts.h"
 
+#include "app/commandrunner.h"
 #include "app/editingcommands.h"
 #include "app/interopcommands.h"
 #include "app/mainwindowrules.h"
@@ -201,6 +202,8 @@ void TfrmJisho::createCommands() {
         .sgJishoClick = [this] { sgJishoClick(); },
     };
     m_document = std::make_unique<DocumentCommands>(parts);
+    m_commands = std::make_unique<CommandRunner>(
+        CommandRunner::Parts{grid(), *ui->edtComment, m_dialogs, this});
     m_interop = std::make_unique<InteropCommands>(
         InteropCommands::Parts{m_dialogs, grid(), m_state, this, [this] { sgJishoClick(); }});
     followDocument();
@@ -218,7 +221,10 @@ void TfrmJisho::followDocument() {
     m_historyMenu = std::make_unique<HistoryMenu>(
         *m_model, *ui->mmFile, *ui->mmBar,
         [this](QAction *entry) {
-            connect(entry, &QAction::triggered, this, &TfrmJisho::mmHistoryClick);
+            connect(entry, &QAction::triggered, this, [this, entry] {
+                m_commands->run([this, entry] { openHistoryEntry(entry); },
+                                CommandRunner::Table::Changes);
+            });
         },
         nullptr, ui->N12);
 }
@@ -261,58 +267,86 @@ void TfrmJisho::configureGrid() {
     g.SetDateTimeFormat("yy/MM/dd H:mm:ss");
     g.SetShortYearExpand(true);
     g.SetShortYearBorder(10);
-    g.OnDropFiles = [this](auto &&...) { sgJishoDropFiles(); };
 }
 
 void TfrmJisho::connectCommands() {
-    const std::pair<QAction *, void (TfrmJisho::*)()> menu[] = {
-        {ui->mmNew, &TfrmJisho::mmNewClick},
-        {ui->mmOpen, &TfrmJisho::mmOpenClick},
-        {ui->mmAddOpen, &TfrmJisho::mmAddOpenClick},
-        {ui->mmSave, &TfrmJisho::mmSaveClick},
-        {ui->mmSaveAs, &TfrmJisho::mmSaveAsClick},
-        {ui->mmClose, &TfrmJisho::mmCloseClick},
-        {ui->mmHistory, &TfrmJisho::mmHistoryClick},
-        {ui->mmExport, &TfrmJisho::mmExportClick},
-        {ui->mmImport, &TfrmJisho::mmImportClick},
-        {ui->mmDuplicates, &TfrmJisho::mmDuplicatesClick},
-        {ui->mmUndo, &TfrmJisho::mmUndoClick},
-        {ui->mmCut, &TfrmJisho::mmCutClick},
-        {ui->mmCopy, &TfrmJisho::mmCopyClick},
-        {ui->mmPaste, &TfrmJisho::mmPasteClick},
-        {ui->mmAdd, &TfrmJisho::mmAddClick},
-        {ui->mmDelete, &TfrmJisho::mmDeleteClick},
-        {ui->mmConvert, &TfrmJisho::mmConvertClick},
-        {ui->mmOthers, &TfrmJisho::mmOthersClick},
-        {ui->mmUtil, &TfrmJisho::mmUtilClick},
-        {ui->mmSettei, &TfrmJisho::mmSetteiClick},
-        {ui->mmFont, &TfrmJisho::mmFontClick},
-        {ui->mmBunpo, &TfrmJisho::mmBunpoClick},
-        {ui->mmView, &TfrmJisho::mmViewClick},
-        {ui->mmContents, &TfrmJisho::mmContentsClick},
-        {ui->mmTopic, &TfrmJisho::mmTopicClick},
-        {ui->mmAtokHelp, &TfrmJisho::mmAtokHelpClick},
-        {ui->mmAbout, &TfrmJisho::mmAboutClick},
-        {ui->pmHinsi, &TfrmJisho::pmHinsiClick},
-        {ui->mmInitialize, &TfrmJisho::mmInitializeClick},
+    using Table = CommandRunner::Table;
+    struct Command {
+        QAction *action;
+        void (TfrmJisho::*handler)();
+        Table table;
     };
-    for (const auto &[action, handler] : menu)
-        connect(action, &QAction::triggered, this, handler);
-    connect(ui->mmEdit, &QMenu::aboutToShow, this, &TfrmJisho::mmEditClick);
+    const Command menu[] = {
+        {ui->mmNew, &TfrmJisho::mmNewClick, Table::Changes},
+        {ui->mmOpen, &TfrmJisho::mmOpenClick, Table::Changes},
+        {ui->mmAddOpen, &TfrmJisho::mmAddOpenClick, Table::Changes},
+        {ui->mmSave, &TfrmJisho::mmSaveClick, Table::Reads},
+        {ui->mmSaveAs, &TfrmJisho::mmSaveAsClick, Table::Reads},
+        {ui->mmClose, &TfrmJisho::mmCloseClick, Table::Reads},
+        {ui->mmExport, &TfrmJisho::mmExportClick, Table::Reads},
+        {ui->mmImport, &TfrmJisho::mmImportClick, Table::Changes},
+        {ui->mmDuplicates, &TfrmJisho::mmDuplicatesClick, Table::Reads},
+        {ui->mmUndo, &TfrmJisho::mmUndoClick, Table::Changes},
+        {ui->mmCut, &TfrmJisho::mmCutClick, Table::Changes},
+        {ui->mmCopy, &TfrmJisho::mmCopyClick, Table::Reads},
+        {ui->mmPaste, &TfrmJisho::mmPasteClick, Table::Changes},
+        {ui->mmAdd, &TfrmJisho::mmAddClick, Table::Changes},
+        {ui->mmDelete, &TfrmJisho::mmDeleteClick, Table::Changes},
+        {ui->mmConvert, &TfrmJisho::mmConvertClick, Table::Reads},
+        {ui->mmOthers, &TfrmJisho::mmOthersClick, Table::Reads},
+        {ui->mmUtil, &TfrmJisho::mmUtilClick, Table::Untouched},
+        {ui->mmSettei, &TfrmJisho::mmSetteiClick, Table::Untouched},
+        {ui->mmFont, &TfrmJisho::mmFontClick, Table::Untouched},
+        {ui->mmBunpo, &TfrmJisho::mmBunpoClick, Table::Reads},
+        {ui->mmView, &TfrmJisho::mmViewClick, Table::Untouched},
+        {ui->mmContents, &TfrmJisho::mmContentsClick, Table::Untouched},
+        {ui->mmTopic, &TfrmJisho::mmTopicClick, Table::Untouched},
+        {ui->mmAtokHelp, &TfrmJisho::mmAtokHelpClick, Table::Untouched},
+        {ui->mmAbout, &TfrmJisho::mmAboutClick, Table::Untouched},
+        {ui->pmHinsi, &TfrmJisho::pmHinsiClick, Table::Untouched},
+        {ui->mmInitialize, &TfrmJisho::mmInitializeClick, Table::Untouched},
+    };
+    for (const Command &command : menu)
+        connect(command.action, &QAction::triggered, this, guarded(command.handler, command.table));
+    connect(ui->mmEdit, &QMenu::aboutToShow, this,
+            guarded(&TfrmJisho::mmEditClick, Table::Untouched));
 
-    const std::array<void (TfrmJisho::*)(), 7> toolbar = {
-        &TfrmJisho::mmNewClick,     &TfrmJisho::mmOpenClick,   &TfrmJisho::mmSaveClick,
-        &TfrmJisho::mmConvertClick, &TfrmJisho::mmSetteiClick, &TfrmJisho::ebHelpClick,
-        &TfrmJisho::mmAtokHelpClick};
+    const std::array<Command, 7> toolbar = {{
+        {nullptr, &TfrmJisho::mmNewClick, Table::Changes},
+        {nullptr, &TfrmJisho::mmOpenClick, Table::Changes},
+        {nullptr, &TfrmJisho::mmSaveClick, Table::Reads},
+        {nullptr, &TfrmJisho::mmConvertClick, Table::Reads},
+        {nullptr, &TfrmJisho::mmSetteiClick, Table::Untouched},
+        {nullptr, &TfrmJisho::ebHelpClick, Table::Untouched},
+        {nullptr, &TfrmJisho::mmAtokHelpClick, Table::Untouched},
+    }};
     for (std::size_t i = 0; i < toolbar.size(); ++i)
-        connect(m_toolbarButtons[i], &TExplorerButton::clicked, this, toolbar[i]);
+        connect(m_toolbarButtons[i], &TExplorerButton::clicked, this,
+                guarded(toolbar[i].handler, toolbar[i].table));
 
-    connect(ui->sbAdd, &QToolButton::clicked, this, &TfrmJisho::mmAddClick);
-    connect(ui->sbDelete, &QToolButton::clicked, this, &TfrmJisho::mmDeleteClick);
-    connect(ui->sbUndo, &QToolButton::clicked, this, &TfrmJisho::mmUndoClick);
-    connect(ui->rgHinsiButtons, &QButtonGroup::idClicked, this, &TfrmJisho::rgHinsiClick);
-    grid().OnClick = [this](TmStrGrid &) { sgJishoClick(); };
-    grid().OnGetEditText = [this](TmStrGrid &, int, int, QByteArray &) { sgJishoGetEditText(); };
+    connect(ui->sbAdd, &QToolButton::clicked, this,
+            guarded(&TfrmJisho::mmAddClick, Table::Changes));
+    connect(ui->sbDelete, &QToolButton::clicked, this,
+            guarded(&TfrmJisho::mmDeleteClick, Table::Changes));
+    connect(ui->sbUndo, &QToolButton::clicked, this,
+            guarded(&TfrmJisho::mmUndoClick, Table::Changes));
+    connect(ui->rgHinsiButtons, &QButtonGroup::idClicked, this,
+            guarded(&TfrmJisho::rgHinsiClick, Table::Changes));
+    // The grid's events run while the grid moves its cursor or opens an editor:
+    // they only read a cell, and must not hand in the editor they come from.
+    grid().OnClick = [run = guarded(&TfrmJisho::sgJishoClick, Table::Untouched)](TmStrGrid &) {
+        run();
+    };
+    grid().OnGetEditText = [run = guarded(&TfrmJisho::sgJishoGetEditText, Table::Untouched)](
+                               TmStrGrid &, int, int, QByteArray &) { run(); };
+    grid().OnDropFiles = [run = guarded(&TfrmJisho::sgJishoDropFiles, Table::Changes)](auto &&...) {
+        run();
+    };
+}
+
+std::function<void()> TfrmJisho::guarded(void (TfrmJisho::*handler)(), CommandRunner::Table table) {
+    return
+        [this, handler, table] { m_commands->run([this, handler] { (this->*handler)(); }, table); };
 }
 
 // ---------------------------------------------------------------------------
@@ -527,12 +561,17 @@ void TfrmJisho::resizeEvent(QResizeEvent *event) {
 }
 
 void TfrmJisho::closeEvent(QCloseEvent *event) {
-    bool canClose = true;
-    FormCloseQuery(canClose);
-    if (canClose)
-        event->accept();
-    else
-        event->ignore();
+    // Whatever closes the window (the menu, the title bar, a request to end),
+    // what is typed in an open cell counts, and a failure keeps the window.
+    bool canClose = false;
+    m_commands->run(
+        [this, &canClose] {
+            bool can = true;
+            FormCloseQuery(can);
+            canClose = can;
+        },
+        CommandRunner::Table::Reads);
+    event->setAccepted(canClose);
 }
 
 } // namespace kelvari

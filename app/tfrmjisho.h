@@ -3,11 +3,13 @@
 // uses (sgJisho, edtComment, rgHinsi, mmSave, ...); its slots are the editor's
 // commands, grouped by the subsystem that implements them.
 
+#include "app/commandrunner.h"
 #include "document/mainwindowstate.h"
 
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -67,6 +69,8 @@ public:
     HelpEngine &helpEngine() { return *m_help; }
     // The Edit menu's row commands and the part-of-speech list.
     EditingCommands &editingCommands() { return *m_editing; }
+    // What every command of the window runs through.
+    CommandRunner &commands() { return *m_commands; }
 
     // The caption shows `path` by the title rule.
     void setTitleFor(const QString &path);
@@ -104,6 +108,8 @@ public slots:
     void mmSaveAsClick();
     void mmCloseClick();
     void mmHistoryClick();
+    // A history entry of the File menu was clicked.
+    void openHistoryEntry(QObject *entry);
     void sgJishoDropFiles();
 
     // Word lists of other input methods (app/, interop)
@@ -154,6 +160,8 @@ private:
     void createConversionAndHelp();
     void configureGrid();
     void connectCommands();
+    // `handler`, run through the window's command runner.
+    std::function<void()> guarded(void (TfrmJisho::*handler)(), CommandRunner::Table table);
     // `shownError`: a message the start has shown already.
     void readSettings(const QString &shownError);
     void writeSettings();
@@ -178,6 +186,7 @@ private:
     std::unique_ptr<ConversionCommand> m_conversion;
     std::unique_ptr<EditingCommands> m_editing;
     std::unique_ptr<InteropCommands> m_interop;
+    std::unique_ptr<CommandRunner> m_commands;
 };
 
 } // namespace kelvari

@@ -51,7 +51,10 @@ void TfrmJisho::mmCloseClick() {
 }
 void TfrmJisho::mmHistoryClick() {
     // The sender is the clicked entry; the hidden placeholder "mmHistory" is none.
-    const qsizetype index = m_historyMenu->indexOf(sender());
+    openHistoryEntry(sender());
+}
+void TfrmJisho::openHistoryEntry(QObject *entry) {
+    const qsizetype index = m_historyMenu->indexOf(entry);
     if (index >= 0)
         m_document->mmHistoryClick(index);
 }

@@ -5,6 +5,7 @@
 #include "document/documentmodel.h"
 #include "document/historymenu.h"
 #include "grid/tmstrgrid.h"
+#include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
 #include "platform/sjis.h"
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <stdexcept>
 
 using namespace kelvari;
 using namespace kelvari::test;
@@ -607,6 +609,52 @@ private slots:
         QVERIFY(!w.isVisible());
         QVERIFY(f.dialogs.allAnswered());
         QCOMPARE(f.dialogs.shown().size(), 3);
+    }
+
+    // A failure that no command handled is shown with the program's message; the
+    // word list and comment are as the command found them, and the window goes on.
+    void unhandledFailureEndsOnlyItsCommand() {
+        TestDataRoot root;
+        struct FailingOpenDialogs : ScriptedDialogs {
+            std::optional<FileDialogAnswer> openFile(const FileDialogRequest &) override {
+                throw std::runtime_error("no file dialog");
+            }
+        } dialogs;
+        TfrmJisho w(dialogs);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.grid().SetCells(1, 1, sj(u"よみ"));
+
+        // Through the menu: the question comes first, then the dialog fails.
+        dialogs.expectMessage(QStringLiteral("は変更されています。"), ResultNo)
+            .expectMessage(QStringLiteral("予期しないエラーが発生しました。\nno file dialog"));
+        w.form().mmOpen->trigger();
+        QVERIFY(dialogs.allAnswered());
+        QCOMPARE(w.grid().Cells(1, 1), sj(u"よみ"));
+
+        // A command that changed the table before it failed: all of it is put back.
+        dialogs.expectMessage(QStringLiteral("壊れました"));
+        const bool ran = w.commands().run(
+            [&w] {
+                w.grid().SetCells(2, 1, "x");
+                w.form().edtComment->setText(QStringLiteral("c"));
+                w.grid().DeleteRows(1, 1);
+                throw AppError(QStringLiteral("壊れました"));
+            },
+            CommandRunner::Table::Changes);
+        QVERIFY(!ran);
+        QVERIFY(dialogs.allAnswered());
+        QCOMPARE(w.grid().Cells(1, 1), sj(u"よみ"));
+        QCOMPARE(w.grid().Cells(2, 1), QByteArray());
+        QCOMPARE(w.grid().Cells(0, 1), QByteArray("1"));
+        QCOMPARE(w.grid().RowCount(), 101);
+        QCOMPARE(w.form().edtComment->text(), QString());
+
+        // The window still works: New asks about the change and clears the list.
+        dialogs.expectMessage(QStringLiteral("は変更されています。"), ResultNo);
+        w.form().mmNew->trigger();
+        QVERIFY(dialogs.allAnswered());
+        QCOMPARE(w.grid().Cells(1, 1), QByteArray());
     }
 };
 
