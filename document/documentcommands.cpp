@@ -108,16 +108,19 @@ bool DocumentCommands::loadWordList(const QString &path, LoadMode mode) {
     if (mode == LoadMode::Open) {
         grid.SetRow(1);
         grid.SetCol(1);
+        RecordSnapshot();
     }
-    RecordSnapshot();
+    // Added rows are a change of the open document, which keeps its name: New,
+    // Open and the close ask about them, and a save writes them to that file.
     DocumentModel &doc = m.model;
     doc.setConversionEnabled(Paths::extractFileExt(path) == QStringLiteral(".jmf"));
     if (mode == LoadMode::Open && !doc.OpenedFromHistory())
         doc.AddToHistory(path);
     doc.setOpenedFromHistory(false);
-    if (mode == LoadMode::Open)
+    if (mode == LoadMode::Open) {
         doc.setCurrentFileName(path);
-    doc.setTitlePath(path);
+        doc.setTitlePath(path);
+    }
     if (m.sgJishoClick)
         m.sgJishoClick();
     return true;
@@ -166,22 +169,25 @@ void DocumentCommands::clearDocument() {
     setComment({});
 }
 
+bool DocumentCommands::mayReplaceDocument() {
+    if (!IsDocumentModified())
+        return true;
+    switch (AskToSave()) {
+    case ResultYes:
+        save();
+        // Going on after a failed or cancelled save would lose the unsaved words.
+        return m.model.SaveSucceeded();
+    case ResultNo:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void DocumentCommands::mmNewClick() {
     try {
-        if (IsDocumentModified()) {
-            switch (AskToSave()) {
-            case ResultYes:
-                save();
-                // Clearing after a failed or cancelled save would lose the unsaved words.
-                if (!m.model.SaveSucceeded())
-                    return;
-                break;
-            case ResultNo:
-                break;
-            default:
-                return;
-            }
-        }
+        if (!mayReplaceDocument())
+            return;
         clearDocument();
         m.model.ClearSnapshot();
         m.model.NameNewDocument();
@@ -215,7 +221,19 @@ FileDialogRequest saveDlg(QWidget *owner, const QString &directory, const QStrin
 
 } // namespace
 
+bool DocumentCommands::askBeforeReplacing() {
+    try {
+        return mayReplaceDocument();
+    } catch (const AppError &error) {
+        m.model.setSaveSucceeded(false);
+        showError(error.message());
+        return false;
+    }
+}
+
 void DocumentCommands::mmOpenClick() {
+    if (!askBeforeReplacing())
+        return;
     const auto answer = m.dialogs.openFile(openDlg(m.owner, startFolder()));
     if (answer)
         LoadWordList(answer->fileName, LoadMode::Open);
@@ -245,7 +263,8 @@ void DocumentCommands::sgJishoDropFiles() {
         m.owner->raise();
         m.owner->activateWindow();
     }
-    LoadWordList(first, LoadMode::Open);
+    if (askBeforeReplacing())
+        LoadWordList(first, LoadMode::Open);
 }
 
 void DocumentCommands::save() {
@@ -298,6 +317,8 @@ void DocumentCommands::mmHistoryClick(qsizetype index) {
         return;
     const QString path = doc.history().path(index);
     if (QFileInfo(path).isFile()) {
+        if (!askBeforeReplacing())
+            return;
         doc.setOpenedFromHistory(true);
         doc.UncheckHistory();
         doc.checkHistoryEntry(index);

@@ -84,6 +84,11 @@ private:
     void saveWordList(const QString &path);                // throws AppError
     void saveAs();                                         // throws AppError
     void save();                                           // throws AppError
+    // Before the document is replaced: asks about its changes as New does. False
+    // when the user cancelled, or chose to save and the save did not succeed.
+    bool mayReplaceDocument(); // throws AppError
+    // The same, with an error shown here.
+    bool askBeforeReplacing();
     void clearDocument();
     void showError(const QString &message);
     QString startFolder() const;

@@ -512,7 +512,6 @@ private slots:
         QVERIFY(f.w().documentCommands().LoadWordList(more, LoadMode::Add));
         QCOMPARE(f.at(2), row(u"い", u"伊", u""));
         QCOMPARE(f.at(3), row(u"え", u"江", u"名詞"));
-        QVERIFY(!f.w().documentCommands().IsDocumentModified());
     }
 
     void windowFollowsADraggedColumn() {

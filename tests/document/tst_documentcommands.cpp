@@ -129,8 +129,8 @@ private slots:
     void newDocumentTakesTheNextName();
     void askToSaveNamesTheFile_data();
     void askToSaveNamesTheFile();
-    void newStopsUnlessTheSaveHappened_data();
-    void newStopsUnlessTheSaveHappened();
+    void replacingAsksAndStopsUnlessSaved_data();
+    void replacingAsksAndStopsUnlessSaved();
     void saveAsThenSaveWithoutDialog();
     void refusedSaveTouchesNothing();
     void cancelledSaveAs();
@@ -205,18 +205,30 @@ void TestDocumentCommands::askToSaveNamesTheFile() {
     QCOMPARE(f.model.CurrentFileName(), QStringLiteral("新規辞書2.jmf"));
 }
 
-void TestDocumentCommands::newStopsUnlessTheSaveHappened_data() {
+// New, Open, a history entry and a dropped file all replace the document: each
+// asks about its changes first, and goes on only after No or a save that happened.
+void TestDocumentCommands::replacingAsksAndStopsUnlessSaved_data() {
+    QTest::addColumn<QString>("command");
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("saveAs"); // empty: the dialog is cancelled
-    QTest::newRow("cancel") << int(ResultCancel) << QString();
-    QTest::newRow("yes, save as cancelled") << int(ResultYes) << QString();
-    QTest::newRow("yes, gate refuses") << int(ResultYes) << QStringLiteral("x.jmf");
+    for (const char *name : {"new", "open", "history", "drop"}) {
+        const QString command = QString::fromLatin1(name);
+        QTest::addRow("%s, cancel", name) << command << int(ResultCancel) << QString();
+        QTest::addRow("%s, yes, save as cancelled", name) << command << int(ResultYes) << QString();
+        QTest::addRow("%s, yes, gate refuses", name)
+            << command << int(ResultYes) << QStringLiteral("x.jmf");
+        QTest::addRow("%s, no goes on", name) << command << int(ResultNo) << QString();
+    }
 }
 
-void TestDocumentCommands::newStopsUnlessTheSaveHappened() {
+void TestDocumentCommands::replacingAsksAndStopsUnlessSaved() {
+    QFETCH(QString, command);
     QFETCH(int, answer);
     QFETCH(QString, saveAs);
     Fixture f;
+    const QString other = f.write(QStringLiteral("other.jmf"), QStringLiteral("あ,亜,名詞\r\n"));
+    if (command == QStringLiteral("history"))
+        f.model.FillHistoryMenu({other});
     f.setRow(1, QStringLiteral("漢字"), QStringLiteral("語"), QStringLiteral("名詞"));
     f.dialogs.expectMessage(QStringLiteral("は変更されています。"), answer);
     if (answer == ResultYes) {
@@ -224,8 +236,29 @@ void TestDocumentCommands::newStopsUnlessTheSaveHappened() {
         if (!saveAs.isEmpty())
             f.dialogs.expectMessage(kGateRefusal);
     }
+    const bool goesOn = answer == ResultNo;
+    if (goesOn && command == QStringLiteral("open"))
+        f.dialogs.expectOpenFile(other);
     f.gateOpen = false;
-    f.doc->mmNewClick();
+
+    if (command == QStringLiteral("new")) {
+        f.doc->mmNewClick();
+    } else if (command == QStringLiteral("open")) {
+        f.doc->mmOpenClick();
+    } else if (command == QStringLiteral("history")) {
+        f.doc->mmHistoryClick(0);
+    } else {
+        f.grid.DroppedFiles() = QStringList{other};
+        f.doc->sgJishoDropFiles();
+        QVERIFY(f.grid.DroppedFiles().isEmpty());
+    }
+    QVERIFY(f.dialogs.allAnswered());
+
+    if (goesOn) {
+        QCOMPARE(f.cell(1, 1), command == QStringLiteral("new") ? QString() : QStringLiteral("あ"));
+        QVERIFY(!f.doc->IsDocumentModified());
+        return;
+    }
     QCOMPARE(f.cell(1, 1), QStringLiteral("漢字"));
     QCOMPARE(f.model.CurrentFileName(), QStringLiteral("新規辞書1.jmf"));
     QCOMPARE(f.model.NewFileCounter(), 1);
@@ -476,10 +509,12 @@ void TestDocumentCommands::addOpen() {
     QCOMPARE(f.cell(1, 11), QStringLiteral("か1"));
     QCOMPARE(f.cell(1, 15), QStringLiteral("か5"));
     QCOMPARE(f.comment.text(), QStringLiteral("追加"));
+    // The document keeps its name, on the screen too, and the added rows are a
+    // change that New, Open and the close ask about.
     QCOMPARE(f.model.CurrentFileName(), QStringLiteral("新規辞書1.jmf"));
-    QCOMPARE(f.title(), file);
+    QCOMPARE(f.title(), QString());
     QVERIFY(f.history().isEmpty());
-    QVERIFY(!f.doc->IsDocumentModified());
+    QVERIFY(f.doc->IsDocumentModified());
 }
 
 void TestDocumentCommands::droppingThreeFilesOpensTheFirst() {
@@ -521,7 +556,10 @@ void TestDocumentCommands::failedLoadChangesNothing() {
     QSignalSpy conversion(&f.model, &DocumentModel::conversionEnabledChanged);
     QSignalSpy history(&f.model, &DocumentModel::historyChanged);
     f.titles.clear();
-    f.dialogs.expectOpenFile(f.path(name)).expectMessage(message);
+    // No: the change may go, but the failed load keeps it all the same.
+    f.dialogs.expectMessage(QStringLiteral("は変更されています。"), ResultNo)
+        .expectOpenFile(f.path(name))
+        .expectMessage(message);
     f.doc->mmOpenClick();
     QCOMPARE(f.dialogs.shown().last().text, message);
     QCOMPARE(f.cell(2, 1), QStringLiteral("変更"));
