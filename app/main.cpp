@@ -1,5 +1,6 @@
 // Ruvex, the word-list editor: one running copy per desktop.
 
+#include "app/commandrunner.h"
 #include "app/mainwindowrules.h"
 #include "app/qttranslations.h"
 #include "app/terminationrequest.h"
@@ -8,20 +9,51 @@
 #include "platform/singleinstance.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLocale>
+#include <functional>
 
 #ifdef KELVARI_TEST_HOOKS
 #include "grid/tmstrgrid.h"
 #include "platform/answerfiledialogs.h"
 
 #include <QAction>
+#include <QInputMethodEvent>
+#include <QKeySequence>
+#include <QTest>
 #include <QTimer>
 #endif
 
 using namespace kelvari;
 
+namespace {
+
+// The last line of defence: a failure that an event handler let through is
+// shown here instead of crossing Qt's event loop. Commands have their own guard,
+// which also puts the word list back; this one takes what no command started.
+class RuvexApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    std::function<void(const QString &message)> showFailure;
+
+    bool notify(QObject *receiver, QEvent *event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            const QString message = CommandRunner::messageFor(std::current_exception());
+            if (showFailure)
+                showFailure(message);
+            else
+                qCritical("%s", qUtf8Printable(message));
+            return false;
+        }
+    }
+};
+
+} // namespace
+
 int main(int argc, char *argv[]) {
-    QApplication app(argc, argv);
+    RuvexApplication app(argc, argv);
     installQtTranslations(app, QLocale::system());
 
     QtDialogs qtDialogs;
@@ -59,7 +91,8 @@ int main(int argc, char *argv[]) {
 
     // No application display name: the platform would add it to every window
     // title, and each window's caption is exactly its own.
-    const QString fileName = CommandLineFileName(QApplication::arguments().mid(1));
+    const QString fileName =
+        CommandLineFileName(QApplication::arguments().mid(1), QDir::currentPath());
     // Hooked before the window exists: a request that arrives while it is being
     // built waits in the event loop instead of killing the process.
     TerminationRequest termination;
@@ -72,23 +105,44 @@ int main(int argc, char *argv[]) {
     });
     window.show();
 #ifdef KELVARI_TEST_HOOKS
-    // KELVARI_RUN_COMMANDS: menu commands (by object name) that a test runs once
-    // the window is up; the hook's log then gets the grid's row count.
+    // KELVARI_RUN_COMMANDS: what a test does once the window is up, in order:
+    // a menu command by its object name, "key:SEQUENCE" (keys as a person presses
+    // them, shortcuts included) or "type:TEXT" (text committed by an input
+    // method), both to the widget that has the focus. The hook's log then gets
+    // the grid's row count.
     const QStringList commands =
         qEnvironmentVariable("KELVARI_RUN_COMMANDS").split(u' ', Qt::SkipEmptyParts);
     if (hook && !commands.isEmpty()) {
         QTimer::singleShot(0, &window, [&window, &hook, commands] {
-            for (const QString &name : commands) {
-                if (auto *action = window.findChild<QAction *>(name))
+            // Keys go where a person's would: to the active window's focus.
+            window.activateWindow();
+            if (!QTest::qWaitForWindowActive(&window))
+                hook->logLine(QStringLiteral("[command] the window is not active"));
+            for (const QString &step : commands) {
+                QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget()
+                                                             : static_cast<QWidget *>(&window);
+                if (step.startsWith(QStringLiteral("key:"))) {
+                    QTest::keySequence(focus, QKeySequence(step.mid(4)));
+                } else if (step.startsWith(QStringLiteral("type:"))) {
+                    QInputMethodEvent typed;
+                    typed.setCommitString(step.mid(5));
+                    QApplication::sendEvent(focus, &typed);
+                } else if (auto *action = window.findChild<QAction *>(step)) {
                     action->trigger();
-                else
-                    hook->logLine(QStringLiteral("[command] no action ") + name);
+                } else {
+                    hook->logLine(QStringLiteral("[command] no action ") + step);
+                }
+                QApplication::processEvents();
             }
             hook->logLine(QStringLiteral("rows: ") + QString::number(window.grid().RowCount()));
         });
     }
 #endif
+    app.showFailure = [&dialogs, &window](const QString &message) {
+        dialogs.error(&window, message);
+    };
     const int result = app.exec();
+    app.showFailure = nullptr;
     instance.release();
     return result;
 }

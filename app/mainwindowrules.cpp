@@ -1,5 +1,7 @@
 #include "app/mainwindowrules.h"
 
+#include <QDir>
+
 #include <algorithm>
 
 namespace kelvari {
@@ -23,10 +25,11 @@ QString DeleteFromEnd(const QString &text, int distance, int count) {
     return result;
 }
 
-QString CommandLineFileName(const QStringList &arguments) {
-    if (arguments.size() == 1)
-        return arguments.first();
-    return arguments.join(u' ');
+QString CommandLineFileName(const QStringList &arguments, const QString &startFolder) {
+    const QString name = arguments.join(u' ');
+    if (name.isEmpty())
+        return name;
+    return QDir::toNativeSeparators(QDir::cleanPath(QDir(startFolder).absoluteFilePath(name)));
 }
 
 ResizeChange resizeChangeFor(int heightChange, int widthChange) {

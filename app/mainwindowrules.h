@@ -26,8 +26,10 @@ QString DeleteFromEnd(const QString &text, int distance, int count);
 
 // The file named on the command line: one argument as it is, several joined by
 // single blanks (an unquoted path with blanks arrives in pieces), none: empty.
-// `arguments` excludes the program itself.
-QString CommandLineFileName(const QStringList &arguments);
+// A relative path is taken against `startFolder`, the folder the program was
+// started in: the title, the history and later starts from elsewhere need the
+// whole path. `arguments` excludes the program itself.
+QString CommandLineFileName(const QStringList &arguments, const QString &startFolder);
 
 // What one resize event does to the controls that follow the window.
 struct ResizeChange {

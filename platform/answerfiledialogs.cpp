@@ -24,6 +24,10 @@ AnswerFileDialogs::AnswerFileDialogs(const QString &answersPath, QString logPath
             m_windowAnswers.append(text.mid(7).split(u' ', Qt::SkipEmptyParts));
             continue;
         }
+        if (text.startsWith(QStringLiteral("file "))) {
+            m_fileAnswers.append(text.mid(5));
+            continue;
+        }
         bool ok = false;
         const int code = text.toInt(&ok);
         if (ok)
@@ -92,14 +96,25 @@ int AnswerFileDialogs::message(const MessageRequest &request) {
     std::_Exit(UnscriptedQuestionExitCode);
 }
 
+std::optional<FileDialogAnswer> AnswerFileDialogs::fileAnswer(const FileDialogRequest &request,
+                                                              const QString &kind) {
+    if (m_fileAnswers.isEmpty()) {
+        log(request.title, kind + request.directory, ResultCancel);
+        return std::nullopt;
+    }
+    FileDialogAnswer answer;
+    answer.fileName = m_fileAnswers.takeFirst();
+    log(request.title, kind + request.directory + QStringLiteral(" -> ") + answer.fileName,
+        ResultOk);
+    return answer;
+}
+
 std::optional<FileDialogAnswer> AnswerFileDialogs::openFile(const FileDialogRequest &request) {
-    log(request.title, QStringLiteral("[open file] ") + request.directory, ResultCancel);
-    return std::nullopt;
+    return fileAnswer(request, QStringLiteral("[open file] "));
 }
 
 std::optional<FileDialogAnswer> AnswerFileDialogs::saveFile(const FileDialogRequest &request) {
-    log(request.title, QStringLiteral("[save file] ") + request.directory, ResultCancel);
-    return std::nullopt;
+    return fileAnswer(request, QStringLiteral("[save file] "));
 }
 
 std::optional<QFont> AnswerFileDialogs::chooseFont(QWidget *, const QFont &) {

@@ -5,6 +5,7 @@
 // in turn; when KELVARI_DIALOG_LOG names a file, every dialog is recorded there.
 // A line "window TOKEN..." answers the next window run modally: "name=value"
 // sets the control's value, "?name" logs it, and a bare name clicks that button.
+// A line "file PATH" answers the next file dialog with that file.
 // While the hook is active nothing is shown to a person: a message with a single
 // button gets that button, every other dialog is cancelled, and a question (a
 // message with a choice) that the script does not answer ends the program with
@@ -49,9 +50,12 @@ public:
 
 private:
     void log(const QString &caption, const QString &text, int answer) const;
+    std::optional<FileDialogAnswer> fileAnswer(const FileDialogRequest &request,
+                                               const QString &kind);
 
     QList<int> m_answers;
     QList<QStringList> m_windowAnswers;
+    QStringList m_fileAnswers;
     QString m_logPath;
 };
 

@@ -1,5 +1,6 @@
 #include "app/mainwindowrules.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace kelvari;
@@ -59,20 +60,26 @@ private slots:
     void commandLineFileName_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("name");
+        const QString start = QStringLiteral("/home/user/dicts");
         QTest::newRow("none") << QStringList() << QString();
-        QTest::newRow("one, kept whole with its blanks")
-            << QStringList{QStringLiteral("C:\\My Files\\a.jmf")}
-            << QStringLiteral("C:\\My Files\\a.jmf");
-        QTest::newRow("pieces joined by single blanks")
-            << QStringList{QStringLiteral("C:\\My"), QStringLiteral("Files\\a"),
-                           QStringLiteral("b.jmf")}
-            << QStringLiteral("C:\\My Files\\a b.jmf");
         QTest::newRow("one empty argument") << QStringList{QString()} << QString();
+        QTest::newRow("one, kept whole with its blanks")
+            << QStringList{QStringLiteral("/My Files/a.jmf")} << QStringLiteral("/My Files/a.jmf");
+        QTest::newRow("pieces joined by single blanks")
+            << QStringList{QStringLiteral("/My"), QStringLiteral("Files/a"),
+                           QStringLiteral("b.jmf")}
+            << QStringLiteral("/My Files/a b.jmf");
+        QTest::newRow("relative, in the start folder")
+            << QStringList{QStringLiteral("words.jmf")} << start + QStringLiteral("/words.jmf");
+        QTest::newRow("relative, in pieces and above the start folder")
+            << QStringList{QStringLiteral("../my"), QStringLiteral("words.jmf")}
+            << QStringLiteral("/home/user/my words.jmf");
     }
     void commandLineFileName() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, name);
-        QCOMPARE(CommandLineFileName(arguments), name);
+        QCOMPARE(CommandLineFileName(arguments, QStringLiteral("/home/user/dicts")),
+                 QDir::toNativeSeparators(name));
     }
 
     void resizeChange_data() {

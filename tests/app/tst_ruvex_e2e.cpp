@@ -1,5 +1,6 @@
 // Runs the real editor binary on a temporary data root.
 
+#include "check/grammarcheck.h"
 #include "platform/answerfiledialogs.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace kelvari;
 using namespace kelvari::test;
@@ -45,6 +48,45 @@ QStringList loggedTexts(const QString &log) {
     }
     return texts;
 }
+
+// One run of the editor on `arguments`: the dialogs answered from `answers`, the
+// hook's `commands` run once the window is up, then the session asks it to end.
+struct ScriptedRun {
+    QString log;
+    int exitCode = -1;
+};
+ScriptedRun runScripted(const TestDataRoot &root, const QByteArray &answers,
+                        const QString &commands, const QStringList &arguments = {}) {
+    ScriptedRun run;
+    const QString script = root.filePath(QStringLiteral("answers.txt"));
+    const QString log = root.filePath(QStringLiteral("dialogs.log"));
+    QFile::remove(log);
+    if (!writeFileBytes(script, answers))
+        return run;
+    QProcessEnvironment env = environmentFor(root, log);
+    env.insert(QStringLiteral("KELVARI_DIALOG_SCRIPT"), script);
+    env.insert(QStringLiteral("KELVARI_RUN_COMMANDS"), commands);
+    QProcess editor;
+    editor.setProcessEnvironment(env);
+    editor.start(QStringLiteral(RUVEX_PATH), arguments);
+    if (!editor.waitForStarted())
+        return run;
+    // The hook writes the row count once the commands have run.
+    QDeadlineTimer deadline(20000);
+    while (!QString::fromUtf8(readFileBytes(log)).contains(u"rows: ") && !deadline.hasExpired() &&
+           editor.state() == QProcess::Running)
+        QTest::qWait(50);
+    editor.terminate();
+    if (!editor.waitForFinished(10000)) {
+        editor.kill();
+        editor.waitForFinished();
+    }
+    run.log = QString::fromUtf8(readFileBytes(log));
+    run.exitCode = editor.exitStatus() == QProcess::NormalExit ? editor.exitCode() : -1;
+    return run;
+}
+
+const QString kQuestionA = QStringLiteral("\" a.jmf \" は変更されています。");
 
 } // namespace
 
@@ -218,39 +260,77 @@ private slots:
     // the next new list, and is what the dialog shows after a restart.
     void settingsDialogSetsMaxRow() {
         TestDataRoot root;
-        const QString script = root.filePath(QStringLiteral("answers.txt"));
-        auto run = [&](const QByteArray &answers, const QString &commands) {
-            const QString log = root.filePath(QStringLiteral("dialogs.log"));
-            QFile::remove(log);
-            if (!writeFileBytes(script, answers))
-                return QString();
-            QProcessEnvironment env = environmentFor(root, log);
-            env.insert(QStringLiteral("KELVARI_DIALOG_SCRIPT"), script);
-            env.insert(QStringLiteral("KELVARI_RUN_COMMANDS"), commands);
-            QProcess editor;
-            editor.setProcessEnvironment(env);
-            editor.start(QStringLiteral(RUVEX_PATH), {});
-            if (!editor.waitForStarted())
-                return QString();
-            // The hook writes the row count once the commands have run.
-            QDeadlineTimer deadline(20000);
-            while (!QString::fromUtf8(readFileBytes(log)).contains(u"rows: ") &&
-                   !deadline.hasExpired())
-                QTest::qWait(50);
-            editor.terminate();
-            if (!editor.waitForFinished(10000))
-                editor.kill();
-            return QString::fromUtf8(readFileBytes(log));
-        };
-
-        const QString first = run("window seRow=50 bbOK\n", QStringLiteral("mmSettei mmNew"));
+        const QString first =
+            runScripted(root, "window seRow=50 bbOK\n", QStringLiteral("mmSettei mmNew")).log;
         QVERIFY2(first.contains(QStringLiteral("rows: 51\n")), qPrintable(first));
         QCOMPARE(stored(Registry(root.filePath(QStringLiteral("registry"))), "General", "MaxRow"),
                  QByteArray("50"));
 
-        const QString second = run("window ?seRow bbCancel\n", QStringLiteral("mmSettei"));
+        const QString second =
+            runScripted(root, "window ?seRow bbCancel\n", QStringLiteral("mmSettei")).log;
         QVERIFY2(second.contains(QStringLiteral("seRow=50\n")), qPrintable(second));
         QVERIFY2(second.contains(QStringLiteral("rows: 51\n")), qPrintable(second));
+    }
+
+    // What the user typed, as the keys arrive at the real window: no command
+    // works on a table older than the screen, and no command drops a change.
+    // a.jmf holds よみ,読み,名詞; b.jmf holds か,加,名詞. Every run ends with the
+    // session asking the editor to close; an unscripted question fails the run.
+    void typedWorkIsKept_data() {
+        QTest::addColumn<QByteArray>("answers");
+        QTest::addColumn<QString>("commands");
+        QTest::addColumn<QStringList>("shown");   // texts the messages hold, in order
+        QTest::addColumn<QByteArray>("dataLine"); // a.jmf's data line afterwards
+        const QByteArray unchanged = sj(u"よみ,読み,名詞");
+        QTest::newRow("Ctrl+S saves what the open cell editor holds")
+            << QByteArray() << QStringLiteral("key:F2 key:End type:X key:Ctrl+S") << QStringList()
+            << sj(u"よみX,読み,名詞");
+        QTest::newRow("F9 checks the part of speech being typed")
+            << QByteArray("1\n7\n")
+            << QStringLiteral("key:Right key:Right key:F2 key:End type:XYZ key:F9")
+            << QStringList{sjis::decode(gateRefusalMessage(gateActionText(GateAction::Convert))),
+                           kQuestionA}
+            << unchanged;
+        QTest::newRow("a character Shift-JIS cannot hold is mended, not retyped")
+            << QByteArray("1\n")
+            << QStringLiteral("key:Right key:F2 key:End type:吉€家 key:Tab key:Delete key:Ctrl+S")
+            << QStringList{QStringLiteral("「€」はShift-JISで表せない文字のため入力できません。")}
+            << sj(u"よみ,読み吉家,名詞");
+        QTest::newRow("Open asks before it drops a change")
+            << QByteArray("2\n7\n") << QStringLiteral("key:F2 key:End type:X key:Return key:Ctrl+O")
+            << QStringList{kQuestionA, kQuestionA} << unchanged;
+        QTest::newRow("added rows keep the name and are a change")
+            << QByteArray("6\n7\nfile b.jmf\n") << QStringLiteral("key:Ctrl+T")
+            << QStringList{QStringLiteral("カーソルの位置は現在の行でよろしいですか?"), kQuestionA}
+            << unchanged;
+    }
+    void typedWorkIsKept() {
+        QFETCH(QByteArray, answers);
+        QFETCH(QString, commands);
+        QFETCH(QStringList, shown);
+        QFETCH(QByteArray, dataLine);
+        TestDataRoot root;
+        const QString a = root.filePath(QStringLiteral("a.jmf"));
+        const QString b = root.filePath(QStringLiteral("b.jmf"));
+        QVERIFY(writeFileBytes(a, "!!DICUT10\r\n" + sj(u"よみ,読み,名詞") + "\r\n"));
+        QVERIFY(writeFileBytes(b, "!!DICUT10\r\n" + sj(u"か,加,名詞") + "\r\n"));
+        answers.replace("file b.jmf", "file " + b.toUtf8());
+
+        const ScriptedRun run = runScripted(root, answers, commands, {a});
+        QVERIFY2(run.log.contains(u"rows: "), qPrintable(run.log));
+        QCOMPARE(run.exitCode, 0);
+        QStringList texts = loggedTexts(root.filePath(QStringLiteral("dialogs.log")));
+        // The file dialogs' entries are no messages.
+        texts.removeIf([](const QString &text) { return text.startsWith(u'['); });
+        QCOMPARE(texts.size(), shown.size());
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            QVERIFY2(texts.at(i).contains(shown.at(i)), qPrintable(texts.at(i)));
+        const QList<QByteArray> lines = readFileBytes(a).split('\n');
+        const auto data = std::find_if(lines.begin(), lines.end(), [](const QByteArray &line) {
+            return !line.trimmed().isEmpty() && !line.startsWith("!!");
+        });
+        QVERIFY(data != lines.end());
+        QCOMPARE(data->trimmed(), dataLine);
     }
 };
 
