@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the uninstall engine as a script. The registry, the
 // files and the message boxes are in-memory stand-ins that answer Yes to every
 // question, so every section kind runs and nothing real is touched. The engine
-// must never hand the registry a key, name or text that is not exact Shift-JIS.
+// must never hand the registry a key, name or text that is not exact Shift-JIS,
+// nor the files a name that leads out of the script's, the Windows or the
+// system folder.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,10 +23,27 @@ namespace {
 
 const QString kScriptFolder = QStringLiteral("/fuzz/App/");
 const QString kScriptPath = kScriptFolder + QStringLiteral("UnRuvex.inf");
+const QString kWindowsFolder = QStringLiteral("/fuzz/Windows/");
+const QString kSystemFolder = QStringLiteral("/fuzz/System/");
 
 void requireExact(const QByteArray &bytes) {
     if (!sjis::decodeExact(bytes))
         std::abort();
+}
+
+// The file's path, once it is sure to lie below one of the three folders.
+QString requireContained(const ContainedPath &file) {
+    if (file.folder != kScriptFolder && file.folder != kWindowsFolder &&
+        file.folder != kSystemFolder)
+        std::abort();
+    if (file.names.isEmpty())
+        std::abort();
+    for (const QString &name : file.names) {
+        if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..") ||
+            name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+            std::abort();
+    }
+    return file.path();
 }
 
 class MemoryRegistry : public UninstallRegistry {
@@ -56,14 +75,17 @@ public:
             return std::nullopt;
         return it->second;
     }
-    bool removeFile(const QString &path) override { return files.erase(path) != 0; }
-    bool renameFile(const QString &from, const QString &to) override {
-        const auto it = files.find(from);
-        if (it == files.end() || files.count(to) != 0)
+    bool removeFile(const ContainedPath &file) override {
+        return files.erase(requireContained(file)) != 0;
+    }
+    bool renameFile(const ContainedPath &from, const ContainedPath &to) override {
+        const QString target = requireContained(to);
+        const auto it = files.find(requireContained(from));
+        if (it == files.end() || files.count(target) != 0)
             return false;
         QByteArray bytes = it->second;
         files.erase(it);
-        files.emplace(to, std::move(bytes));
+        files.emplace(target, std::move(bytes));
         return true;
     }
     bool removeEmptyFolder(const QString &path) override {
@@ -96,8 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         (void)parseStringLine(line);
         (void)uninstKeyPath(line);
         (void)instKeyPath(line);
-        (void)filePathFor(kScriptFolder,
-                          resolveFileLine(line, kScriptFolder, QString(), QString()).name);
+        const FileLine file = resolveFileLine(line, kScriptFolder, kWindowsFolder, kSystemFolder);
+        if (const std::optional<ContainedPath> path = filePathFor(file.folder, file.name))
+            (void)requireContained(*path);
         if (const auto kind = sectionHeader(line))
             (void)findSectionBody(lines, i, *kind);
     }
@@ -107,8 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     MemoryFiles files;
     files.files.emplace(kScriptPath, script);
     YesPrompt dialogs;
-    UninstallEngine engine(dialogs, registry, files,
-                           {QStringLiteral("/fuzz/Windows/"), QStringLiteral("/fuzz/System/")});
+    UninstallEngine engine(dialogs, registry, files, {kWindowsFolder, kSystemFolder});
     (void)engine.run(ScriptLocation{kScriptPath, kScriptFolder, QStringLiteral("UnRuvex.inf")});
     return 0;
 }

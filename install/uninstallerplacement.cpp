@@ -2,6 +2,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/errors.h"
+#include "platform/fileowner.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -54,7 +55,30 @@ UninstallerPlacement placeUninstaller(const QString &source, const QString &targ
                               : UninstallerPlacement::SourceKept;
 }
 
+ProgramFolderFacts programFolderFacts(const QString &folder, const QString &uninstaller) {
+    ProgramFolderFacts facts;
+    facts.user = FileOwner::currentUserId();
+    facts.folderOwner = FileOwner::ownerId(folder);
+    facts.fileOwner = FileOwner::ownerId(uninstaller);
+    facts.systemLocation = FileOwner::inSystemProgramLocation(folder);
+    return facts;
+}
+
+bool mayChangeProgramFolder(const ProgramFolderFacts &facts) {
+    if (facts.systemLocation)
+        return false;
+    // Without owner ids the folder's permissions decide: a refused deletion
+    // keeps the copy.
+    if (!facts.user)
+        return true;
+    // An owner the system cannot name is not ours either.
+    return facts.folderOwner == facts.user && facts.fileOwner == facts.user;
+}
+
 UninstallerPlacement placeUninstaller(const QString &source, const QString &target) {
+    const ProgramFolderFacts facts = programFolderFacts(QFileInfo(source).absolutePath(), source);
+    if (!mayChangeProgramFolder(facts))
+        return placeUninstaller(source, target, [](const QString &) { return false; });
     return placeUninstaller(source, target,
                             [](const QString &path) { return QFile::remove(path); });
 }

@@ -39,20 +39,49 @@ std::optional<QByteArray> DiskFiles::read(const QString &path) const {
     return bytes;
 }
 
-bool DiskFiles::removeFile(const QString &path) {
-    // A name that leads to a folder deletes nothing; a link is removed itself,
-    // never what it points to.
-    if (path.isEmpty() || QFileInfo(path).isDir())
+namespace {
+
+bool isLink(const QFileInfo &info) {
+    return info.isSymbolicLink() || info.isJunction();
+}
+
+// Every step between the line's folder and the file is a real folder: a link
+// on the way would take the name somewhere else.
+bool reachedWithoutLinks(const ContainedPath &file) {
+    QString path = file.folder;
+    for (qsizetype i = 0; i + 1 < file.names.size(); ++i) {
+        path += file.names.at(i);
+        const QFileInfo step(path);
+        if (isLink(step) || !step.isDir())
+            return false;
+        path += QDir::separator();
+    }
+    return true;
+}
+
+// A link is the file itself, wherever it points; a real folder is no file.
+bool isFileEntry(const QString &path) {
+    const QFileInfo info(path);
+    return isLink(info) || !info.isDir();
+}
+
+} // namespace
+
+bool DiskFiles::removeFile(const ContainedPath &file) {
+    const QString path = file.path();
+    if (!reachedWithoutLinks(file) || !isFileEntry(path))
         return false;
     return QFile::remove(path);
 }
 
-bool DiskFiles::renameFile(const QString &from, const QString &to) {
-    if (from.isEmpty() || to.isEmpty() || QFileInfo(from).isDir())
+bool DiskFiles::renameFile(const ContainedPath &from, const ContainedPath &to) {
+    const QString source = from.path();
+    const QString target = to.path();
+    if (!reachedWithoutLinks(from) || !reachedWithoutLinks(to) || !isFileEntry(source))
         return false;
-    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
         return false;
-    return QFile::rename(from, to);
+    return QFile::rename(source, target);
 }
 
 bool DiskFiles::removeEmptyFolder(const QString &path) {

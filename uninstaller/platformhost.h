@@ -22,8 +22,8 @@ class DiskFiles : public UninstallFiles {
 public:
     bool isFile(const QString &path) const override;
     std::optional<QByteArray> read(const QString &path) const override;
-    bool removeFile(const QString &path) override;
-    bool renameFile(const QString &from, const QString &to) override;
+    bool removeFile(const ContainedPath &file) override;
+    bool renameFile(const ContainedPath &from, const ContainedPath &to) override;
     bool removeEmptyFolder(const QString &path) override;
 };
 

@@ -117,14 +117,12 @@ FileLine resolveFileLine(const QByteArray &line, const QString &scriptFolder,
     return FileLine{scriptFolder, line};
 }
 
-QString filePathFor(const QString &folder, const QByteArray &name) {
-    if (name.isEmpty())
-        return {};
+std::optional<ContainedPath> filePathFor(const QString &folder, const QByteArray &name) {
     // Decoding first keeps a 0x5C trail byte (表, ソ) from being taken for a separator.
     const std::optional<QString> text = sjis::decodeExact(name);
     if (!text)
-        return {};
-    return folder + toNativePath(*text);
+        return std::nullopt;
+    return containedPath(folder, *text);
 }
 
 bool isExactText(const QByteArray &bytes) {

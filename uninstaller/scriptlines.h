@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/registry.h"
+#include "uninstaller/scriptpath.h"
 
 namespace kelvari::uninst {
 
@@ -54,9 +55,10 @@ struct FileLine {
 };
 FileLine resolveFileLine(const QByteArray &line, const QString &scriptFolder,
                          const QString &windowsFolder, const QString &systemFolder);
-// The native path of a name relative to `folder`; empty for an empty name and
-// for one that is not exact Shift-JIS (it must not be read as some other name).
-QString filePathFor(const QString &folder, const QByteArray &name);
+// The file a name relative to `folder` names; none for an empty name, one that
+// leaves the folder (containedPath) and one that is not exact Shift-JIS (it must
+// not be read as some other name).
+std::optional<ContainedPath> filePathFor(const QString &folder, const QByteArray &name);
 
 // Whether the bytes are exact Shift-JIS text; nothing else is acted on.
 bool isExactText(const QByteArray &bytes);

@@ -50,6 +50,54 @@ QString toNativePath(const QString &scriptStylePath) {
     return QDir::toNativeSeparators(path);
 }
 
+namespace {
+
+// Only dots and blanks: Windows drops trailing dots and blanks from a name, so
+// ".. " or "..." could come to mean "..".
+bool isDotsAndBlanks(const QString &step) {
+    for (const QChar c : step) {
+        if (c != QLatin1Char('.') && c != QLatin1Char(' '))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString ContainedPath::path() const {
+    return folder + names.join(QDir::separator());
+}
+
+std::optional<ContainedPath> containedPath(const QString &folder, const QString &name) {
+    ContainedPath contained{folder, {}};
+    QString text = name;
+    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList steps = text.split(QLatin1Char('/'));
+    // "a\", "a\." and "a\.." name a folder, never a file.
+    const QString &last = steps.last();
+    if (last.isEmpty() || last == QStringLiteral(".") || last == QStringLiteral(".."))
+        return std::nullopt;
+    for (const QString &step : steps) {
+        if (step.isEmpty() || step == QStringLiteral("."))
+            continue;
+        if (step == QStringLiteral("..")) {
+            if (contained.names.isEmpty())
+                return std::nullopt;
+            contained.names.removeLast();
+            continue;
+        }
+        if (isDotsAndBlanks(step))
+            return std::nullopt;
+#ifdef Q_OS_WIN
+        // A drive or a stream of another file.
+        if (step.contains(QLatin1Char(':')))
+            return std::nullopt;
+#endif
+        contained.names.append(step);
+    }
+    return contained;
+}
+
 ScriptLocation locateScript(const QString &argument) {
     const QString path = completeScriptPath(argument);
     ScriptLocation location;

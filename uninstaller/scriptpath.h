@@ -25,6 +25,21 @@ QString fileNameOf(const QString &path);
 // A path as written in a script ("\"-separated) in the platform's form.
 QString toNativePath(const QString &scriptStylePath);
 
+// A file that a script line names: the folder the line is relative to and the
+// names that lead from it to the file. A line never reaches outside its folder.
+struct ContainedPath {
+    QString folder;    // native, with a trailing separator
+    QStringList names; // single names, none of them empty, "." or ".."
+    QString path() const;
+};
+
+// `name` ("\"- or "/"-separated) below `folder`. Empty and "." steps are
+// dropped and ".." takes back the step before it, so the path the system gets
+// has no step that climbs. None when the name climbs out of the folder, ends
+// in a folder step (a separator, "." or ".."), or holds a step that a system
+// might read as "..".
+std::optional<ContainedPath> containedPath(const QString &folder, const QString &name);
+
 struct ScriptLocation {
     QString path;     // native, absolute
     QString folder;   // native, absolute, ends in the native separator

@@ -252,10 +252,10 @@ void UninstallEngine::runRenameFile(int headerIndex) {
         const qsizetype comma = file.name.indexOf(',');
         if (comma < 0)
             continue;
-        const QString from = filePathFor(file.folder, file.name.left(comma));
-        const QString to = filePathFor(file.folder, file.name.mid(comma + 1));
-        if (!from.isEmpty() && !to.isEmpty())
-            m_files.renameFile(from, to);
+        const std::optional<ContainedPath> from = filePathFor(file.folder, file.name.left(comma));
+        const std::optional<ContainedPath> to = filePathFor(file.folder, file.name.mid(comma + 1));
+        if (from && to)
+            m_files.renameFile(*from, *to);
     }
 }
 
@@ -271,9 +271,8 @@ void UninstallEngine::runDeleteFile(int headerIndex) {
         }
         const FileLine file =
             resolveFileLine(line, m_script.folder, m_folders.windows, m_folders.system);
-        const QString path = filePathFor(file.folder, file.name);
-        if (!path.isEmpty())
-            m_files.removeFile(path);
+        if (const std::optional<ContainedPath> path = filePathFor(file.folder, file.name))
+            m_files.removeFile(*path);
     }
     if (!keepFolder && m_files.removeEmptyFolder(m_script.folder))
         m_result.folderRemoved = true;

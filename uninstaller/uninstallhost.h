@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/registry.h"
+#include "uninstaller/scriptpath.h"
 
 namespace kelvari::uninst {
 
@@ -32,10 +33,11 @@ public:
     virtual bool isFile(const QString &path) const = 0;
     // No value when the file cannot be read.
     virtual std::optional<QByteArray> read(const QString &path) const = 0;
-    // Deletes a file; never a folder. False when nothing was deleted.
-    virtual bool removeFile(const QString &path) = 0;
-    // Renames a file without replacing an existing one.
-    virtual bool renameFile(const QString &from, const QString &to) = 0;
+    // Deletes a file; never a folder. The way to it follows no link to a
+    // folder; a link named last is removed itself. False when nothing was deleted.
+    virtual bool removeFile(const ContainedPath &file) = 0;
+    // Renames a file without replacing an existing one; the ways follow no links.
+    virtual bool renameFile(const ContainedPath &from, const ContainedPath &to) = 0;
     // Removes the folder only when it is empty.
     virtual bool removeEmptyFolder(const QString &path) = 0;
 };

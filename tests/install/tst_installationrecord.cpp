@@ -5,6 +5,7 @@
 #include "install/aboutdlg.h"
 #include "install/uninstallerplacement.h"
 #include "install/uninstallscript.h"
+#include "platform/fileowner.h"
 #include "platform/registry.h"
 #include "platform/sjis.h"
 #include "settings/savefolder.h"
@@ -14,6 +15,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 using namespace kelvari;
 using namespace kelvari::test;
@@ -37,6 +42,7 @@ std::optional<QByteArray> installedVersion() {
 
 Q_DECLARE_METATYPE(Copy)
 Q_DECLARE_METATYPE(UninstallerPlacement)
+Q_DECLARE_METATYPE(std::optional<uint>)
 
 class TestInstallationRecord : public QObject {
     Q_OBJECT
@@ -198,6 +204,101 @@ private slots:
             QCOMPARE(QFileInfo(target).lastModified(), dateOf(inProgram));
         if (expected == UninstallerPlacement::Failed)
             QVERIFY(refused.isEmpty());
+    }
+
+    // Whose the program folder is decides whether its uninstaller may be taken
+    // out of it; every doubt keeps it there.
+    void programFolderOwnership_data() {
+        QTest::addColumn<std::optional<uint>>("user");
+        QTest::addColumn<std::optional<uint>>("folderOwner");
+        QTest::addColumn<std::optional<uint>>("fileOwner");
+        QTest::addColumn<bool>("systemLocation");
+        QTest::addColumn<bool>("mayChange");
+        using U = std::optional<uint>;
+        const U none;
+        QTest::newRow("a user's own folder") << U(1000) << U(1000) << U(1000) << false << true;
+        QTest::newRow("root's own folder") << U(0) << U(0) << U(0) << false << true;
+        QTest::newRow("root in a system folder") << U(0) << U(0) << U(0) << true << false;
+        QTest::newRow("a user's folder in /opt") << U(1000) << U(1000) << U(1000) << true << false;
+        QTest::newRow("a user in root's folder") << U(1000) << U(0) << U(0) << false << false;
+        QTest::newRow("root in a user's folder") << U(0) << U(1000) << U(1000) << false << false;
+        QTest::newRow("another user's uninstaller")
+            << U(1000) << U(1000) << U(1001) << false << false;
+        QTest::newRow("folder owner unknown") << U(1000) << none << U(1000) << false << false;
+        QTest::newRow("no owner ids: permissions decide") << none << none << none << false << true;
+        QTest::newRow("no owner ids, program files") << none << none << none << true << false;
+    }
+    void programFolderOwnership() {
+        QFETCH(std::optional<uint>, user);
+        QFETCH(std::optional<uint>, folderOwner);
+        QFETCH(std::optional<uint>, fileOwner);
+        QFETCH(bool, systemLocation);
+        QFETCH(bool, mayChange);
+        QCOMPARE(mayChangeProgramFolder({user, folderOwner, fileOwner, systemLocation}), mayChange);
+    }
+
+    void systemProgramLocations_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("system");
+        QTest::newRow("package folder") << QStringLiteral("/usr/lib/kelvari") << true;
+        QTest::newRow("local install") << QStringLiteral("/usr/local/lib/kelvari/") << true;
+        QTest::newRow("opt") << QStringLiteral("/opt/kelvari") << true;
+        QTest::newRow("dot-dot back into usr") << QStringLiteral("/home/../usr/lib/x") << true;
+        QTest::newRow("only a similar name") << QStringLiteral("/usrlocal/kelvari") << false;
+        QTest::newRow("home") << QStringLiteral("/home/someone/kelvari") << false;
+        QTest::newRow("dot-dot out of usr") << QStringLiteral("/usr/../home/x") << false;
+    }
+    void systemProgramLocations() {
+#ifndef Q_OS_UNIX
+        QSKIP("Unix folder names");
+#endif
+        QFETCH(QString, path);
+        QFETCH(bool, system);
+        QCOMPARE(FileOwner::inSystemProgramLocation(path), system);
+    }
+
+    // What the disk says of the test's own folder: ours, wherever tests run.
+    void ownFolderFacts() {
+        InstallFixture f;
+        QVERIFY(f.writeDated(f.programUninstaller(), "program", f.older()));
+        const ProgramFolderFacts facts =
+            programFolderFacts(f.programFolder(), f.programUninstaller());
+        QVERIFY(!facts.systemLocation);
+        QCOMPARE(facts.folderOwner, facts.user);
+        QCOMPARE(facts.fileOwner, facts.user);
+        QVERIFY(mayChangeProgramFolder(facts));
+    }
+
+    // A first start as root in a folder of another user copies the uninstaller
+    // and leaves the folder as it was. Only root can give a file away.
+    void foreignFolderKeepsItsUninstaller_data() {
+        QTest::addColumn<bool>("giveFolder");
+        QTest::newRow("folder of another user") << true;
+        QTest::newRow("uninstaller of another user") << false;
+    }
+    void foreignFolderKeepsItsUninstaller() {
+        QFETCH(bool, giveFolder);
+#ifdef Q_OS_UNIX
+        if (geteuid() != 0)
+            QSKIP("needs root to give a file to another user");
+        InstallFixture f;
+        QVERIFY(f.writeDated(f.programUninstaller(), "program", f.newer()));
+        const QString given = giveFolder ? f.programFolder() : f.programUninstaller();
+        constexpr uid_t kNobody = 65534;
+        QCOMPARE(::chown(QFile::encodeName(given).constData(), kNobody, gid_t(-1)), 0);
+
+        TAboutDlg about;
+        applyEditorValues(about);
+        QVERIFY(about.CheckInstallation().stepsRan);
+        QCOMPARE(readFileBytes(f.windowsUninstaller()), QByteArray("program"));
+        QCOMPARE(readFileBytes(f.programUninstaller()), QByteArray("program"));
+        QCOMPARE(QFileInfo(f.windowsUninstaller()).lastModified(), f.newer());
+        // The next start finds the copy in place and does nothing.
+        QVERIFY(!about.CheckInstallation().stepsRan);
+#else
+        Q_UNUSED(giveFolder);
+        QSKIP("files carry no user id here");
+#endif
     }
 
     void finishMessageWhenAsked() {

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTest>
@@ -114,6 +115,8 @@ private slots:
     void finalReports();
     void renameFileLines();
     void deleteFileDeletesOnlyNamedFiles();
+    void fileLinesStayInTheirFolders_data();
+    void fileLinesStayInTheirFolders();
     void inexactFileNamesAreNotActedOn_data();
     void inexactFileNamesAreNotActedOn();
     void inexactRegistryLinesStop_data();
@@ -394,11 +397,10 @@ void TestUninstallEngine::deleteFileDeletesOnlyNamedFiles() {
     f.writeFile(system + QStringLiteral("app.dll"));
     f.writeFile(f.inApp(QStringLiteral("sub/inner.txt")));
     f.writeFile(f.inApp(QStringLiteral("表.txt")));
-    f.writeFile(f.root.filePath(QStringLiteral("outside.txt")));
     f.writeFile(f.inApp(QStringLiteral("Ruvex")));
     f.writeScript({QStringLiteral("//Orlin-Uninstaller"), QStringLiteral("[DeleteFile]"),
                    QStringLiteral("WinDir\\app.ini"), QStringLiteral("SysDir\\app.dll"),
-                   QStringLiteral("表.txt"), QStringLiteral("..\\outside.txt"),
+                   QStringLiteral("表.txt"),
                    // Lines that name no file or a folder delete nothing.
                    QString(), QStringLiteral("sub"), QStringLiteral("sub\\"),
                    QStringLiteral("WinDir\\"), QStringLiteral("SysDir\\"),
@@ -409,7 +411,6 @@ void TestUninstallEngine::deleteFileDeletesOnlyNamedFiles() {
     QVERIFY(!QFileInfo::exists(windows + QStringLiteral("app.ini")));
     QVERIFY(!QFileInfo::exists(system + QStringLiteral("app.dll")));
     QVERIFY(!QFileInfo::exists(f.inApp(QStringLiteral("表.txt"))));
-    QVERIFY(!QFileInfo::exists(f.root.filePath(QStringLiteral("outside.txt"))));
     QVERIFY(QFileInfo::exists(f.inApp(QStringLiteral("sub/inner.txt"))));
     QVERIFY(QFileInfo::exists(f.inApp(QStringLiteral("Ruvex"))));
     QVERIFY(QFileInfo(windows).isDir());
@@ -417,6 +418,96 @@ void TestUninstallEngine::deleteFileDeletesOnlyNamedFiles() {
     // Files remain, so the folder stays.
     QVERIFY(!result.folderRemoved);
     QVERIFY(QFileInfo(f.appFolder).isDir());
+}
+
+// File lines on a tree with a folder outside every folder a script may touch,
+// reached by "..", and links from the script's folder to it: "App/linkdir" to
+// the folder, "App/linkfile" to its file. What the line may change is named;
+// everything else must be left as it was.
+void TestUninstallEngine::fileLinesStayInTheirFolders_data() {
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("gone");
+    QTest::addColumn<QStringList>("added");
+    const QString del = QStringLiteral("[DeleteFile]");
+    const QString ren = QStringLiteral("[RenameFile]");
+    const QStringList nothing;
+    QTest::newRow("delete up and out")
+        << del << QStringLiteral("..\\outside\\f") << nothing << nothing;
+    QTest::newRow("delete out of the Windows folder")
+        << del << QStringLiteral("WinDir\\..\\f") << nothing << nothing;
+    QTest::newRow("delete out of the system folder")
+        << del << QStringLiteral("SysDir\\..\\..\\outside\\f") << nothing << nothing;
+    QTest::newRow("delete down, then out")
+        << del << QStringLiteral("sub\\..\\..\\outside\\f") << nothing << nothing;
+    QTest::newRow("delete through a folder link")
+        << del << QStringLiteral("linkdir\\f") << nothing << nothing;
+    QTest::newRow("delete a link to a folder: the link goes")
+        << del << QStringLiteral("linkdir") << QStringList{QStringLiteral("App/linkdir")}
+        << nothing;
+    QTest::newRow("delete a link to a file: the link goes")
+        << del << QStringLiteral("linkfile") << QStringList{QStringLiteral("App/linkfile")}
+        << nothing;
+    QTest::newRow("delete down and back inside")
+        << del << QStringLiteral("sub\\..\\inside") << QStringList{QStringLiteral("App/inside")}
+        << nothing;
+    QTest::newRow("rename to outside")
+        << ren << QStringLiteral("inside,..\\outside\\moved") << nothing << nothing;
+    QTest::newRow("rename from outside")
+        << ren << QStringLiteral("..\\outside\\f,taken") << nothing << nothing;
+    QTest::newRow("rename out of the Windows folder")
+        << ren << QStringLiteral("WinDir\\w,..\\outside\\w") << nothing << nothing;
+    QTest::newRow("rename through a folder link")
+        << ren << QStringLiteral("linkdir\\f,taken") << nothing << nothing;
+    QTest::newRow("rename into a folder link")
+        << ren << QStringLiteral("inside,linkdir\\moved") << nothing << nothing;
+    QTest::newRow("rename within the folder")
+        << ren << QStringLiteral("inside,sub\\moved") << QStringList{QStringLiteral("App/inside")}
+        << QStringList{QStringLiteral("App/sub/moved")};
+}
+
+void TestUninstallEngine::fileLinesStayInTheirFolders() {
+#ifndef Q_OS_UNIX
+    QSKIP("needs symbolic links");
+#endif
+    QFETCH(QString, header);
+    QFETCH(QString, line);
+    QFETCH(QStringList, gone);
+    QFETCH(QStringList, added);
+    Fixture f;
+    const QDir root(f.root.path());
+    for (const char *file : {"f", "outside/f", "App/inside", "App/sub/g", "windows/w"})
+        f.writeFile(root.filePath(QString::fromLatin1(file)));
+    QDir().mkpath(Folders::systemFolder());
+    QVERIFY(QFile::link(QStringLiteral("../outside"), f.inApp(QStringLiteral("linkdir"))));
+    QVERIFY(QFile::link(QStringLiteral("../outside/f"), f.inApp(QStringLiteral("linkfile"))));
+    f.writeScript({QStringLiteral("//Orlin-Uninstaller"), header, line,
+                   QStringLiteral("SaveFolder"), QStringLiteral("end;")});
+
+    // Everything in the tree, links as themselves, the registry aside.
+    const auto tree = [&root] {
+        QStringList entries;
+        QDirIterator it(root.path(),
+                        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString entry = root.relativeFilePath(it.next());
+            if (!entry.startsWith(QStringLiteral("registry")))
+                entries.append(entry);
+        }
+        entries.sort();
+        return entries;
+    };
+    QStringList expected = tree();
+    for (const QString &entry : gone)
+        QVERIFY(expected.removeOne(entry));
+    expected.append(added);
+    expected.sort();
+
+    f.dialogs.expectMessage(startQuestionText(), ResultYes);
+    QVERIFY(f.runEngine().runCompleted);
+    QCOMPARE(tree(), expected);
+    QCOMPARE(test::readFileBytes(root.filePath(QStringLiteral("outside/f"))), QByteArray("data"));
 }
 
 // A name whose bytes are not exact Shift-JIS is never decoded into some other

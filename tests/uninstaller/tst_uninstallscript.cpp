@@ -14,6 +14,7 @@ using namespace kelvari;
 using namespace kelvari::uninst;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::optional<QStringList>)
 
 class TestUninstallScript : public QObject {
     Q_OBJECT
@@ -37,6 +38,8 @@ private slots:
     void stringLines();
     void createRegLineKind();
     void fileLines();
+    void containedNames_data();
+    void containedNames();
     void finalReports_data();
     void finalReports();
     void aboutText();
@@ -293,14 +296,58 @@ void TestUninstallScript::fileLines() {
     QCOMPARE(line.folder, script);
     QCOMPARE(line.name, QByteArray("windir\\a.ini"));
 
-    QCOMPARE(filePathFor(script, "sub\\Ruvex.hlp"),
+    const auto pathFor = [](const QString &folder, const QByteArray &name) {
+        const std::optional<ContainedPath> file = filePathFor(folder, name);
+        return file ? file->path() : QString();
+    };
+    QCOMPARE(pathFor(script, "sub\\Ruvex.hlp"),
              script + QDir::toNativeSeparators(QStringLiteral("sub/Ruvex.hlp")));
     // A 0x5C trail byte is part of its character, not a separator.
-    QCOMPARE(filePathFor(script, sj(u"表.txt")), script + QStringLiteral("表.txt"));
-    QCOMPARE(filePathFor(windows, QByteArray()), QString());
-    QCOMPARE(filePathFor(windows, "lead\x82"), QString());
+    QCOMPARE(pathFor(script, sj(u"表.txt")), script + QStringLiteral("表.txt"));
+    QCOMPARE(pathFor(windows, QByteArray()), QString());
+    QCOMPARE(pathFor(windows, "lead\x82"), QString());
     QVERIFY(isSaveFolderLine("SaveFolder"));
     QVERIFY(!isSaveFolderLine("SaveFolder "));
+}
+
+// The steps a file line takes below its folder; none when it would leave it.
+void TestUninstallScript::containedNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<std::optional<QStringList>>("names");
+    const auto none = std::optional<QStringList>();
+    const auto steps = [](std::initializer_list<QString> list) {
+        return std::optional<QStringList>(QStringList(list));
+    };
+    QTest::newRow("plain") << QStringLiteral("a.txt") << steps({QStringLiteral("a.txt")});
+    QTest::newRow("both separators")
+        << QStringLiteral("a\\b/c")
+        << steps({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    QTest::newRow("leading and doubled separators")
+        << QStringLiteral("\\a\\\\.\\b") << steps({QStringLiteral("a"), QStringLiteral("b")});
+    QTest::newRow("back and down again")
+        << QStringLiteral("a\\..\\b") << steps({QStringLiteral("b")});
+    QTest::newRow("climbs out") << QStringLiteral("..\\outside\\f") << none;
+    QTest::newRow("climbs out later") << QStringLiteral("a\\..\\..\\f") << none;
+    QTest::newRow("folder with separator") << QStringLiteral("a\\") << none;
+    QTest::newRow("folder by dot") << QStringLiteral("a\\.") << none;
+    QTest::newRow("folder by dot-dot") << QStringLiteral("a\\b\\..") << none;
+    QTest::newRow("the folder itself") << QStringLiteral(".") << none;
+    QTest::newRow("dot-dot with a blank") << QStringLiteral(".. \\f") << none;
+    QTest::newRow("three dots") << QStringLiteral("...\\f") << none;
+    QTest::newRow("dots in a name") << QStringLiteral("a..b") << steps({QStringLiteral("a..b")});
+}
+
+void TestUninstallScript::containedNames() {
+    QFETCH(QString, name);
+    QFETCH(std::optional<QStringList>, names);
+    const QString folder = QDir::toNativeSeparators(QStringLiteral("/base/"));
+    const std::optional<ContainedPath> file = containedPath(folder, name);
+    QCOMPARE(file.has_value(), names.has_value());
+    if (!file)
+        return;
+    QCOMPARE(file->folder, folder);
+    QCOMPARE(file->names, *names);
+    QCOMPARE(file->path(), folder + names->join(QDir::separator()));
 }
 
 void TestUninstallScript::finalReports_data() {
