@@ -70,14 +70,10 @@ TfrmSettei::~TfrmSettei() = default;
 void TfrmSettei::FormCreate() {
     loadViewerPage();
 
-    GeneralSettings general;
-    try {
-        general = m_settings.readGeneral();
-    } catch (const AppError &error) {
-        // The dialog still opens, with the defaults: OK then repairs the store.
-        general.SaveDir = EditorSettings::defaultSaveDir();
-        m_dialogs.error(parentWidget(), error.message());
-    }
+    // A damaged value shows its default: OK then repairs the store.
+    const GeneralSettings general = m_settings.readGeneral();
+    if (const QStringList errors = m_settings.takeReadErrors(); !errors.isEmpty())
+        m_dialogs.error(parentWidget(), errors.join(u'\n'));
     ui->seRow->setValue(general.MaxRow); // the spin edit keeps it within its range
     ui->cbPath->setChecked(general.ShowFullPath);
     ui->cbUtil->setChecked(general.ShowAtokUtility);

@@ -146,6 +146,7 @@ private slots:
     void seRowKeepsItsRange();
     void fillsFromTheStore_data();
     void fillsFromTheStore();
+    void damagedValueShowsItsDefault();
     void cancelAfterEditsChangesNothing();
     void okWithoutChangesRewritesTheFiveValues_data();
     void okWithoutChangesRewritesTheFiveValues();
@@ -321,6 +322,24 @@ void TestTfrmSettei::fillsFromTheStore() {
     QCOMPARE(f.form().edtSaveDir->text(), saveDir == QStringLiteral("*")
                                               ? QDir::toNativeSeparators(f.programFolder())
                                               : saveDir);
+}
+
+// A damaged value is named and shows its default; the others show as stored,
+// and OK repairs the store.
+void TestTfrmSettei::damagedValueShowsItsDefault() {
+    Fixture f;
+    f.setGeneral("MaxRow", "50");
+    f.registry.writeValue(RegRoot::CurrentUser, kGeneral, "FullPath",
+                          {RegType::Dword, QByteArray(4, '\0')});
+    f.setGeneral("ShowAtokHelp", "0");
+    f.dialogs.expectMessage(QStringLiteral("General\\FullPath"));
+    f.open();
+    QVERIFY(f.dialogs.allAnswered());
+    QCOMPARE(f.form().seRow->value(), 50);
+    QVERIFY(f.form().cbPath->isChecked());
+    QVERIFY(!f.form().cbHelp->isChecked());
+    f.form().bbOK->click();
+    QCOMPARE(f.general("FullPath"), QByteArray("1"));
 }
 
 void TestTfrmSettei::cancelAfterEditsChangesNothing() {
