@@ -32,6 +32,12 @@ int EditorSettings::usableMaxRow(int storedMaxRow) {
     return storedMaxRow < kMinMaxRow || storedMaxRow > kMaxMaxRow ? kDefaultMaxRow : storedMaxRow;
 }
 
+QString EditorSettings::unstorableSaveDirCharacters(const QString &saveDir) {
+    if (saveDir == defaultSaveDir())
+        return {};
+    return sjis::encode(saveDir).unmappable;
+}
+
 template <typename T, typename Read> T EditorSettings::readOr(T fallback, const Read &read) {
     try {
         return read();
@@ -132,11 +138,11 @@ void EditorSettings::writeColumnWidths(const ColumnWidths &widths) {
 }
 
 void EditorSettings::writeGeneral(const GeneralSettings &general) {
-    const sjis::EncodeResult saveDir = sjis::encode(general.SaveDir);
-    if (!saveDir.ok())
+    const QString unstorable = unstorableSaveDirCharacters(general.SaveDir);
+    if (!unstorable.isEmpty())
         throw AppError(QStringLiteral("設定値 %1\\%2 に保存できない文字 (%3) があります。")
                            .arg(QLatin1String(keys::SaveDir.section),
-                                QLatin1String(keys::SaveDir.name), saveDir.unmappable));
+                                QLatin1String(keys::SaveDir.name), unstorable));
     writeInteger(keys::MaxRow, general.MaxRow);
     m_store.WriteBooleanSetting(section(keys::FullPath), name(keys::FullPath),
                                 general.ShowFullPath);
@@ -144,7 +150,11 @@ void EditorSettings::writeGeneral(const GeneralSettings &general) {
                                 general.ShowAtokUtility);
     m_store.WriteBooleanSetting(section(keys::ShowAtokHelp), name(keys::ShowAtokHelp),
                                 general.ShowAtokHelp);
-    m_store.WriteTextSetting(section(keys::SaveDir), name(keys::SaveDir), saveDir.bytes);
+    const sjis::EncodeResult saveDir = sjis::encode(general.SaveDir);
+    if (saveDir.ok())
+        m_store.WriteTextSetting(section(keys::SaveDir), name(keys::SaveDir), saveDir.bytes);
+    else // the default folder, which a missing value stands for
+        m_store.DeleteSetting(section(keys::SaveDir), name(keys::SaveDir));
 }
 
 void EditorSettings::writeAtokFolder(const QString &folder) {

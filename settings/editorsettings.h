@@ -79,6 +79,11 @@ public:
     // millions of rows, and gives the default instead.
     static int usableMaxRow(int storedMaxRow);
 
+    // The characters of a save folder that the store cannot hold; empty when it
+    // can be stored. The default folder always can: when Shift-JIS cannot hold
+    // its name it is left out, and the missing value reads as the default.
+    static QString unstorableSaveDirCharacters(const QString &saveDir);
+
     // A missing section or value, or a number that does not parse, gives the
     // default. A damaged value (stored with a type other than text, or in a file
     // that cannot be read) costs only itself: it gives its default too, a history
@@ -99,7 +104,9 @@ public:
     void writeWindow(const WindowPlacement &placement);
     void writeColumnWidths(const ColumnWidths &widths);
     // MaxRow, FullPath, ShowAtokUtility, ShowAtokHelp, SaveDir, in this order.
-    // A SaveDir that Shift-JIS cannot hold throws before anything is written.
+    // A SaveDir that cannot be stored (unstorableSaveDirCharacters) throws before
+    // anything is written; the default folder that Shift-JIS cannot hold is not
+    // written, and a SaveDir stored earlier is removed so that it reads as the default.
     void writeGeneral(const GeneralSettings &general);
     // A folder that Shift-JIS cannot hold is stored empty: the folder is asked
     // for again rather than stored garbled.

@@ -6,7 +6,6 @@
 #include "platform/helpkey.h"
 #include "platform/paths.h"
 #include "platform/qtdialogs.h"
-#include "platform/sjis.h"
 #include "settings/tfrmsettei_form.h"
 #include "settings/tspinedit.h"
 #include "widgets/browsedialog.h"
@@ -136,12 +135,12 @@ void TfrmSettei::BrowseDlgSelectionChanged(TBrowseDialog &, int, const QString &
 
 void TfrmSettei::bbOKClick() {
     // A folder the registry's code page cannot hold could not be stored; say so
-    // before anything is written.
-    const sjis::EncodeResult saveDir = sjis::encode(ui->edtSaveDir->text());
-    if (!saveDir.ok()) {
+    // before anything is written. The default folder is no choice of the user's
+    // and never stops OK.
+    const QString unstorable = EditorSettings::unstorableSaveDirCharacters(ui->edtSaveDir->text());
+    if (!unstorable.isEmpty()) {
         m_dialogs.error(
-            this,
-            QStringLiteral("保存場所に保存できない文字 (%1) があります。").arg(saveDir.unmappable));
+            this, QStringLiteral("保存場所に保存できない文字 (%1) があります。").arg(unstorable));
         ui->pcSetting->setCurrentWidget(ui->tsTool);
         ui->edtSaveDir->setFocus();
         return;
