@@ -390,10 +390,15 @@ void TfrmJisho::readSettings(const QString &shownError) {
         const QStringList history = settings.readHistory();
         if (!history.isEmpty())
             m_model->FillHistoryMenu(history);
+        // A damaged value has given its default; the others were read all the
+        // same. A damaged file the installation check has named already is not
+        // named twice.
+        QStringList errors = settings.takeReadErrors();
+        errors.removeAll(shownError);
+        if (!errors.isEmpty())
+            m_dialogs.error(this, errors.join(u'\n'));
     } catch (const AppError &error) {
-        // A damaged value ends the reading; the window still comes up usable with
-        // the values read so far and the defaults for the rest. A damaged file the
-        // installation check has named already is not named twice.
+        // The product key cannot be opened: the window comes up with the defaults.
         if (error.message() != shownError)
             m_dialogs.error(this, error.message());
     }

@@ -16,14 +16,17 @@
 namespace kelvari {
 namespace {
 
-// The conversion tells the user nothing, by design; what went wrong still
-// leaves a trace for whoever looks.
-void logProblem(const QString &text) {
-    qWarning("%s", qUtf8Printable(text));
-}
-
 QString shown(const QString &path) {
     return QDir::toNativeSeparators(path);
+}
+
+// What was not done for want of the utility's folder (the user cancelled the search).
+QString withoutFolder(const QString &notDone) {
+    return QStringLiteral("ATOK10辞書ﾕｰﾃｨﾘﾃｨのフォルダが分からないため、%1。").arg(notDone);
+}
+
+QString fileNotFound() {
+    return IoError::messageFor(IoFailure::FileNotFound, 0);
 }
 
 } // namespace
@@ -71,38 +74,46 @@ QString ConversionCommand::folderHolding(const QString &fileName) {
     return m.state.AtokFolder;
 }
 
+void ConversionCommand::report(const QString &text) {
+    m.dialogs.error(m.owner, text);
+}
+
 void ConversionCommand::startUtility() {
     const QString folder = m.state.AtokFolder;
     if (folder.isEmpty()) {
-        logProblem(
-            QStringLiteral("The dictionary utility was not started: its folder is unknown."));
+        report(withoutFolder(QStringLiteral("起動しませんでした")));
         return;
     }
     // Started as a program with no arguments, never through a command line, so
     // nothing in the folder's name is interpreted.
     const QString program = Conversion::utilityPath(folder);
-    if (!Shell::startDetached(program, {}))
-        logProblem(
-            QStringLiteral("The dictionary utility %1 could not be started.").arg(shown(program)));
+    if (Shell::startDetached(program, {}))
+        return;
+    QString text =
+        QStringLiteral("ATOK10辞書ﾕｰﾃｨﾘﾃｨ %1 を起動できませんでした。").arg(shown(program));
+    if (!QFileInfo(program).isFile())
+        text += u'\n' + fileNotFound();
+    report(text);
 }
 
 void ConversionCommand::ConvertFile(const QString &source) {
     const QString folder = folderHolding(Conversion::utilityFileName());
+    // Without the folder the copy would land in whatever folder the program runs
+    // in, over any file of that name there.
     if (folder.isEmpty()) {
-        // Without the folder the copy would land in whatever folder the program
-        // runs in, over any file of that name there.
-        logProblem(QStringLiteral("%1 was not converted: the dictionary utility's folder is "
-                                  "unknown.")
-                       .arg(shown(source)));
-    } else {
-        const QString target = Conversion::outputPath(folder, source);
-        try {
-            copyFileAtomically(source, target);
-        } catch (const AppError &error) {
-            logProblem(QStringLiteral("%1 was not copied to %2: %3")
-                           .arg(shown(source), shown(target), error.message()));
-        }
+        report(withoutFolder(QStringLiteral("%1 を変換しませんでした").arg(shown(source))));
+        return;
     }
+    const QString target = Conversion::outputPath(folder, source);
+    try {
+        copyFileAtomically(source, target);
+    } catch (const AppError &error) {
+        report(QStringLiteral("%1 を %2 にコピーできなかったため、変換しませんでした。\n%3")
+                   .arg(shown(source), shown(target), error.message()));
+        return;
+    }
+    // The copy is made: a utility that does not start is said, and the help on
+    // what to do next still applies.
     if (m.state.ShowAtokUtility)
         startUtility();
     if (m.state.ShowAtokHelp)
@@ -134,12 +145,20 @@ void ConversionCommand::mmUtilClick() {
 
 void ConversionCommand::mmAtokHelpClick() {
     const QString folder = folderHolding(Conversion::utilityHelpFileName());
+    if (folder.isEmpty()) {
+        report(withoutFolder(QStringLiteral("ATOK10 ヘルプを開けませんでした")));
+        return;
+    }
     const QString path = Conversion::utilityHelpPath(folder);
-    const int result = folder.isEmpty() ? Shell::kFileNotFound : Shell::openDocument(path);
-    if (result != 0)
-        logProblem(QStringLiteral("The dictionary utility's help %1 could not be opened (%2).")
-                       .arg(shown(path))
-                       .arg(result));
+    const int result = Shell::openDocument(path);
+    if (result == 0)
+        return;
+    QString text = QStringLiteral("ATOK10 ヘルプ %1 を開けませんでした。").arg(shown(path));
+    if (result == Shell::kFileNotFound)
+        text += u'\n' + fileNotFound();
+    else if (result == Shell::kNoAssociation)
+        text += QStringLiteral("\nヘルプファイルに関連づけられたソフトがありません。");
+    report(text);
 }
 
 } // namespace kelvari

@@ -46,7 +46,9 @@ public:
     // when the utility is not in that folder.
     void LocateAtokFolder();
     // Copies `source` into AtokFolder as "<name>.txt", then starts the utility and
-    // shows the help page, as the settings say. Nothing of it is reported.
+    // shows the help page, as the settings say. A copy that cannot be made (the
+    // folder is unknown, or the copy fails) is said in a message box, and then
+    // neither follows; so is a utility that does not start.
     void ConvertFile(const QString &source);
 
     // The dialogs for the utility (OpenDlg2) and for another file (OpenDlg3).
@@ -56,6 +58,8 @@ public:
 private:
     // AtokFolder, after looking for it when it does not hold `fileName`.
     QString folderHolding(const QString &fileName);
+    // Says what did not happen and why.
+    void report(const QString &text);
     void startUtility();
 
     Parts m;

@@ -6,6 +6,8 @@
 #include "platform/folders.h"
 #include "platform/sjis.h"
 
+#include <utility>
+
 namespace kelvari {
 namespace {
 
@@ -30,25 +32,51 @@ int EditorSettings::usableMaxRow(int storedMaxRow) {
     return storedMaxRow < kMinMaxRow || storedMaxRow > kMaxMaxRow ? kDefaultMaxRow : storedMaxRow;
 }
 
-int EditorSettings::readInteger(const SettingKey &key, int defaultValue) const {
-    return m_store.ReadIntegerSetting(section(key), name(key), defaultValue);
+QString EditorSettings::unstorableSaveDirCharacters(const QString &saveDir) {
+    if (saveDir == defaultSaveDir())
+        return {};
+    return sjis::encode(saveDir).unmappable;
 }
 
-bool EditorSettings::readBoolean(const SettingKey &key, bool defaultValue) const {
-    return m_store.ReadBooleanSetting(section(key), name(key), defaultValue);
+template <typename T, typename Read> T EditorSettings::readOr(T fallback, const Read &read) {
+    try {
+        return read();
+    } catch (const AppError &error) {
+        // A file that cannot be read fails every value alike: say it once.
+        if (!m_readErrors.contains(error.message()))
+            m_readErrors.append(error.message());
+        return fallback;
+    }
+}
+
+QStringList EditorSettings::takeReadErrors() {
+    return std::exchange(m_readErrors, {});
+}
+
+int EditorSettings::readInteger(const SettingKey &key, int defaultValue) {
+    return readOr(defaultValue, [&] {
+        return m_store.ReadIntegerSetting(section(key), name(key), defaultValue);
+    });
+}
+
+bool EditorSettings::readBoolean(const SettingKey &key, bool defaultValue) {
+    return readOr(defaultValue, [&] {
+        return m_store.ReadBooleanSetting(section(key), name(key), defaultValue);
+    });
 }
 
 // A stored path that does not decode exactly would name another file or folder
 // than the one stored: it counts as not stored.
-std::optional<QString> EditorSettings::readPath(const SettingKey &key) const {
-    return m_store.ReadPathSetting(section(key), name(key));
+std::optional<QString> EditorSettings::readPath(const SettingKey &key) {
+    return readOr(std::optional<QString>(),
+                  [&] { return m_store.ReadPathSetting(section(key), name(key)); });
 }
 
 void EditorSettings::writeInteger(const SettingKey &key, int value) {
     m_store.WriteIntegerSetting(section(key), name(key), value);
 }
 
-WindowPlacement EditorSettings::readWindow() const {
+WindowPlacement EditorSettings::readWindow() {
     const WindowPlacement defaults;
     WindowPlacement placement;
     placement.Left = readInteger(keys::WindowLeft, defaults.Left);
@@ -58,13 +86,13 @@ WindowPlacement EditorSettings::readWindow() const {
     return placement;
 }
 
-ColumnWidths EditorSettings::readColumnWidths() const {
+ColumnWidths EditorSettings::readColumnWidths() {
     return {readInteger(keys::GridYomi, kDefaultColumnWidths[0]),
             readInteger(keys::GridTango, kDefaultColumnWidths[1]),
             readInteger(keys::GridHinsi, kDefaultColumnWidths[2])};
 }
 
-GeneralSettings EditorSettings::readGeneral() const {
+GeneralSettings EditorSettings::readGeneral() {
     const GeneralSettings defaults;
     GeneralSettings general;
     general.MaxRow = readInteger(keys::MaxRow, defaults.MaxRow);
@@ -77,15 +105,20 @@ GeneralSettings EditorSettings::readGeneral() const {
     return general;
 }
 
-QString EditorSettings::readAtokFolder() const {
+QString EditorSettings::readAtokFolder() {
     return readPath(keys::AtokPath).value_or(QString());
 }
 
 QStringList EditorSettings::readHistory() {
     const QByteArray historySection(keys::HistorySection);
+    const QList<QByteArray> names =
+        readOr(QList<QByteArray>(), [&] { return m_store.ListSettingNames(historySection); });
     QStringList paths;
-    for (const QByteArray &valueName : m_store.ListSettingNames(historySection)) {
-        if (const std::optional<QString> path = m_store.ReadPathSetting(historySection, valueName))
+    for (const QByteArray &valueName : names) {
+        const std::optional<QString> path = readOr(std::optional<QString>(), [&] {
+            return m_store.ReadPathSetting(historySection, valueName);
+        });
+        if (path)
             paths.append(*path);
     }
     return paths;
@@ -105,11 +138,11 @@ void EditorSettings::writeColumnWidths(const ColumnWidths &widths) {
 }
 
 void EditorSettings::writeGeneral(const GeneralSettings &general) {
-    const sjis::EncodeResult saveDir = sjis::encode(general.SaveDir);
-    if (!saveDir.ok())
+    const QString unstorable = unstorableSaveDirCharacters(general.SaveDir);
+    if (!unstorable.isEmpty())
         throw AppError(QStringLiteral("設定値 %1\\%2 に保存できない文字 (%3) があります。")
                            .arg(QLatin1String(keys::SaveDir.section),
-                                QLatin1String(keys::SaveDir.name), saveDir.unmappable));
+                                QLatin1String(keys::SaveDir.name), unstorable));
     writeInteger(keys::MaxRow, general.MaxRow);
     m_store.WriteBooleanSetting(section(keys::FullPath), name(keys::FullPath),
                                 general.ShowFullPath);
@@ -117,7 +150,11 @@ void EditorSettings::writeGeneral(const GeneralSettings &general) {
                                 general.ShowAtokUtility);
     m_store.WriteBooleanSetting(section(keys::ShowAtokHelp), name(keys::ShowAtokHelp),
                                 general.ShowAtokHelp);
-    m_store.WriteTextSetting(section(keys::SaveDir), name(keys::SaveDir), saveDir.bytes);
+    const sjis::EncodeResult saveDir = sjis::encode(general.SaveDir);
+    if (saveDir.ok())
+        m_store.WriteTextSetting(section(keys::SaveDir), name(keys::SaveDir), saveDir.bytes);
+    else // the default folder, which a missing value stands for
+        m_store.DeleteSetting(section(keys::SaveDir), name(keys::SaveDir));
 }
 
 void EditorSettings::writeAtokFolder(const QString &folder) {
@@ -135,13 +172,6 @@ void EditorSettings::writeHistory(const QStringList &paths) {
         if (encoded.ok())
             m_store.WriteTextSetting(historySection, prefix + QByteArray::number(++number),
                                      encoded.bytes);
-    }
-    for (const QByteArray &valueName : m_store.ListSettingNames(historySection)) {
-        bool isNumber = false;
-        const int n =
-            valueName.startsWith(prefix) ? valueName.mid(prefix.size()).toInt(&isNumber) : 0;
-        if (isNumber && n > number)
-            m_store.DeleteSetting(historySection, valueName);
     }
 }
 

@@ -79,39 +79,53 @@ public:
     // millions of rows, and gives the default instead.
     static int usableMaxRow(int storedMaxRow);
 
+    // The characters of a save folder that the store cannot hold; empty when it
+    // can be stored. The default folder always can: when Shift-JIS cannot hold
+    // its name it is left out, and the missing value reads as the default.
+    static QString unstorableSaveDirCharacters(const QString &saveDir);
+
     // A missing section or value, or a number that does not parse, gives the
-    // default; a value stored with a type other than text throws AppError.
-    WindowPlacement readWindow() const;
-    ColumnWidths readColumnWidths() const;
+    // default. A damaged value (stored with a type other than text, or in a file
+    // that cannot be read) costs only itself: it gives its default too, a history
+    // value is left out, the reading goes on, and takeReadErrors() tells of it.
+    WindowPlacement readWindow();
+    ColumnWidths readColumnWidths();
     // MaxRow as stored (not yet limited); SaveDir defaults to defaultSaveDir().
-    GeneralSettings readGeneral() const;
-    QString readAtokFolder() const;
+    GeneralSettings readGeneral();
+    QString readAtokFolder();
     // The texts of every value of the section, in the registry's order, whatever
     // their names. Creates the section when missing.
     QStringList readHistory();
+    // What the reads since the last call passed over, one message each.
+    QStringList takeReadErrors();
 
     // Writes throw AppError naming the value the registry refuses; the values
     // after it are not written.
     void writeWindow(const WindowPlacement &placement);
     void writeColumnWidths(const ColumnWidths &widths);
     // MaxRow, FullPath, ShowAtokUtility, ShowAtokHelp, SaveDir, in this order.
-    // A SaveDir that Shift-JIS cannot hold throws before anything is written.
+    // A SaveDir that cannot be stored (unstorableSaveDirCharacters) throws before
+    // anything is written; the default folder that Shift-JIS cannot hold is not
+    // written, and a SaveDir stored earlier is removed so that it reads as the default.
     void writeGeneral(const GeneralSettings &general);
     // A folder that Shift-JIS cannot hold is stored empty: the folder is asked
     // for again rather than stored garbled.
     void writeAtokFolder(const QString &folder);
     // File1, File2, ... from the top entry down; a path that Shift-JIS cannot
-    // hold is left out. Values of an earlier, longer history are removed, or
-    // they would come back at the next start as stale entries.
+    // hold is left out. Values beyond the ones written are left as they are: the
+    // history read at start may have missed some of them.
     void writeHistory(const QStringList &paths);
 
 private:
-    int readInteger(const SettingKey &key, int defaultValue) const;
-    bool readBoolean(const SettingKey &key, bool defaultValue) const;
-    std::optional<QString> readPath(const SettingKey &key) const;
+    // `read()`, or `fallback` when it throws AppError, whose message is kept.
+    template <typename T, typename Read> T readOr(T fallback, const Read &read);
+    int readInteger(const SettingKey &key, int defaultValue);
+    bool readBoolean(const SettingKey &key, bool defaultValue);
+    std::optional<QString> readPath(const SettingKey &key);
     void writeInteger(const SettingKey &key, int value);
 
     SettingsStore m_store;
+    QStringList m_readErrors;
 };
 
 } // namespace kelvari

@@ -6,7 +6,6 @@
 #include "platform/helpkey.h"
 #include "platform/paths.h"
 #include "platform/qtdialogs.h"
-#include "platform/sjis.h"
 #include "settings/tfrmsettei_form.h"
 #include "settings/tspinedit.h"
 #include "widgets/browsedialog.h"
@@ -70,14 +69,10 @@ TfrmSettei::~TfrmSettei() = default;
 void TfrmSettei::FormCreate() {
     loadViewerPage();
 
-    GeneralSettings general;
-    try {
-        general = m_settings.readGeneral();
-    } catch (const AppError &error) {
-        // The dialog still opens, with the defaults: OK then repairs the store.
-        general.SaveDir = EditorSettings::defaultSaveDir();
-        m_dialogs.error(parentWidget(), error.message());
-    }
+    // A damaged value shows its default: OK then repairs the store.
+    const GeneralSettings general = m_settings.readGeneral();
+    if (const QStringList errors = m_settings.takeReadErrors(); !errors.isEmpty())
+        m_dialogs.error(parentWidget(), errors.join(u'\n'));
     ui->seRow->setValue(general.MaxRow); // the spin edit keeps it within its range
     ui->cbPath->setChecked(general.ShowFullPath);
     ui->cbUtil->setChecked(general.ShowAtokUtility);
@@ -140,12 +135,12 @@ void TfrmSettei::BrowseDlgSelectionChanged(TBrowseDialog &, int, const QString &
 
 void TfrmSettei::bbOKClick() {
     // A folder the registry's code page cannot hold could not be stored; say so
-    // before anything is written.
-    const sjis::EncodeResult saveDir = sjis::encode(ui->edtSaveDir->text());
-    if (!saveDir.ok()) {
+    // before anything is written. The default folder is no choice of the user's
+    // and never stops OK.
+    const QString unstorable = EditorSettings::unstorableSaveDirCharacters(ui->edtSaveDir->text());
+    if (!unstorable.isEmpty()) {
         m_dialogs.error(
-            this,
-            QStringLiteral("保存場所に保存できない文字 (%1) があります。").arg(saveDir.unmappable));
+            this, QStringLiteral("保存場所に保存できない文字 (%1) があります。").arg(unstorable));
         ui->pcSetting->setCurrentWidget(ui->tsTool);
         ui->edtSaveDir->setFocus();
         return;

@@ -269,10 +269,39 @@ private slots:
         QCOMPARE(f.stored("History", "File1"), sj(u"C:\\a.jmf"));
         QCOMPARE(f.stored("History", "File2"), QByteArray("C:\\b.jmf"));
         QCOMPARE(f.stored("History", "File3"), QByteArray("C:\\c&d.jmf"));
-        // A removed entry does not come back at the next start.
-        QCOMPARE(f.stored("History", "File4"), QByteArray("<absent>"));
+        // Values beyond the entries are left as they are.
+        QCOMPARE(f.stored("History", "File4"), QByteArray("C:\\gone.jmf"));
         // General settings belong to the settings dialog.
         QVERIFY(!f.registry.keyExists(RegRoot::CurrentUser, kProduct + "\\General"));
+    }
+
+    // A damaged setting is named and costs only itself: the values after it and
+    // the history are read, and the close keeps the history.
+    void damagedSettingKeepsTheHistory() {
+        Fixture f;
+        QVERIFY(writeFileBytes(f.registry.fileFor(RegRoot::CurrentUser),
+                               "REGEDIT4\r\n\r\n"
+                               "[HKEY_CURRENT_USER\\Software\\Vesk\\Pomwick\\General]\r\n"
+                               "\"FullPath\"=dword:00000000\r\n"
+                               "\"ShowAtokHelp\"=\"0\"\r\n\r\n"
+                               "[HKEY_CURRENT_USER\\Software\\Vesk\\Pomwick\\History]\r\n"
+                               "\"File1\"=\"C:\\\\a.jmf\"\r\n"
+                               "\"File2\"=\"C:\\\\b.jmf\"\r\n\r\n"));
+        f.dialogs.expectMessage(QStringLiteral("General\\FullPath"));
+        TfrmJisho &w = f.open();
+        QVERIFY(f.dialogs.allAnswered());
+        QVERIFY(w.state().ShowFullPath);
+        QVERIFY(!w.state().ShowAtokHelp);
+        const QStringList history{QStringLiteral("C:\\a.jmf"), QStringLiteral("C:\\b.jmf")};
+        QCOMPARE(w.document().history().paths(), history);
+
+        QVERIFY(w.close());
+        QCOMPARE(f.dialogs.shown().size(), 1);
+        QCOMPARE(f.stored("History", "File1"), QByteArray("C:\\a.jmf"));
+        QCOMPARE(f.stored("History", "File2"), QByteArray("C:\\b.jmf"));
+        f.dialogs.expectMessage(QStringLiteral("General\\FullPath"));
+        TfrmJisho &again = f.open();
+        QCOMPARE(again.document().history().paths(), history);
     }
 
     // The File menu's history entries, the caption and the conversion commands

@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QRegularExpression>
 #include <QTest>
 
 using namespace kelvari;
@@ -104,41 +103,55 @@ private slots:
     }
 
     // Where the copy goes: the folder of the last run, else the one the
-    // settings file names, else the one the user picks.
+    // settings file names, else the one the user picks. A conversion that made
+    // no copy says why in a message and neither starts the utility nor shows
+    // the help after a conversion.
     void findsTheUtilitysFolder_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QByteArray>("dictionary"); // in the settings file; empty: no file
         QTest::addColumn<QStringList>("utilities");
         QTest::addColumn<QString>("pick"); // "-": no dialog; empty: the user cancels
         QTest::addColumn<QString>("expected");
-        QTest::addColumn<QStringList>("warnings");
+        QTest::addColumn<bool>("copied");
+        QTest::addColumn<QStringList>("message"); // parts of the one message shown
         const QStringList none;
         QTest::newRow("the stored folder")
             << QStringLiteral("last") << QByteArray("ini/sys.dic")
             << QStringList{QStringLiteral("last"), QStringLiteral("ini")} << QStringLiteral("-")
-            << QStringLiteral("last") << none;
+            << QStringLiteral("last") << true << none;
         QTest::newRow("the settings file's folder")
             << QString() << QByteArray("ini/sys.dic") << QStringList{QStringLiteral("ini")}
-            << QStringLiteral("-") << QStringLiteral("ini") << none;
+            << QStringLiteral("-") << QStringLiteral("ini") << true << none;
         QTest::newRow("stored folder lost the utility")
             << QStringLiteral("last") << QByteArray("ini/sys.dic")
             << QStringList{QStringLiteral("ini")} << QStringLiteral("-") << QStringLiteral("ini")
-            << none;
+            << true << none;
         QTest::newRow("second byte 0x5C in the dictionary's name")
             << QString() << sj(u"表示/ソフト.dic") << QStringList{QStringLiteral("表示")}
-            << QStringLiteral("-") << QStringLiteral("表示") << none;
+            << QStringLiteral("-") << QStringLiteral("表示") << true << none;
         QTest::newRow("picked elsewhere")
             << QString() << QByteArray("ini/sys.dic") << QStringList{QStringLiteral("other")}
-            << QStringLiteral("other/Atok10ut.exe") << QStringLiteral("other") << none;
+            << QStringLiteral("other/Atok10ut.exe") << QStringLiteral("other") << true << none;
         QTest::newRow("picked under another name")
             << QString() << QByteArray() << QStringList{QStringLiteral("other")}
-            << QStringLiteral("other/renamed.exe") << QStringLiteral("other") << none;
+            << QStringLiteral("other/renamed.exe") << QStringLiteral("other") << true << none;
+        // The copy is made; only the utility is missing.
         QTest::newRow("cancelled: the settings file's folder")
             << QString() << QByteArray("ini/sys.dic") << none << QString() << QStringLiteral("ini")
-            << QStringList{QStringLiteral("could not be started")};
+            << true
+            << QStringList{
+                   QStringLiteral("ATOK10辞書ﾕｰﾃｨﾘﾃｨ "),
+                   QStringLiteral("Atok10ut.exe を起動できませんでした。\nﾌｧｲﾙが見つかりません")};
         QTest::newRow("cancelled without any folder")
-            << QString() << QByteArray() << none << QString() << QString()
-            << QStringList{QStringLiteral("was not converted"), QStringLiteral("was not started")};
+            << QString() << QByteArray() << none << QString() << QString() << false
+            << QStringList{QStringLiteral("ATOK10辞書ﾕｰﾃｨﾘﾃｨのフォルダが分からないため、"),
+                           QStringLiteral("a.jmf を変換しませんでした。")};
+        QTest::newRow("cancelled: the settings file's folder is missing")
+            << QString() << QByteArray("missing/sys.dic") << none << QString()
+            << QStringLiteral("missing") << false
+            << QStringList{QStringLiteral("a.jmf を "),
+                           QStringLiteral("a.txt にコピーできなかったため、変換しませんでした。"
+                                          "\nﾌｧｲﾙが見つかりません")};
     }
     void findsTheUtilitysFolder() {
         QFETCH(QString, stored);
@@ -146,7 +159,8 @@ private slots:
         QFETCH(QStringList, utilities);
         QFETCH(QString, pick);
         QFETCH(QString, expected);
-        QFETCH(QStringList, warnings);
+        QFETCH(bool, copied);
+        QFETCH(QStringList, message);
         Fixture f;
         f.folder(QStringLiteral("ini"));
         for (const QString &name : utilities)
@@ -157,24 +171,30 @@ private slots:
             QVERIFY(writeAtokSettings(f.rootBytes() + dictionary));
         if (pick != u"-")
             f.dialogs.expectOpenFile(pick.isEmpty() ? QString() : f.file(pick));
-        for (const QString &warning : warnings)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+        if (!message.isEmpty())
+            f.dialogs.expectMessage(message.last());
 
         f.command.ConvertFile(f.wordList(QStringLiteral("a.jmf")));
-        const QString folder = expected.isEmpty() ? QString() : f.folder(expected);
+        QVERIFY(f.dialogs.allAnswered());
+        const QString folder = expected.isEmpty() ? QString() : f.file(expected) + u'/';
         QCOMPARE(f.state.AtokFolder, folder);
         QCOMPARE(f.copiesNamed(QStringLiteral("a.txt")),
-                 expected.isEmpty() ? QStringList()
-                                    : QStringList{expected + QStringLiteral("/a.txt")});
+                 copied ? QStringList{expected + QStringLiteral("/a.txt")} : QStringList());
         if (utilities.contains(expected))
             QCOMPARE(utilityStarts(folder, 1), bareStarts(1));
-        QCOMPARE(f.help.requests, QStringList{kAfterConversion});
+        QCOMPARE(f.help.requests, copied ? QStringList{kAfterConversion} : QStringList());
         if (pick != u"-") {
             const ShownDialog &shown = f.dialogs.shown().value(0);
             QCOMPARE(shown.kind, DialogKind::OpenFile);
             QCOMPARE(shown.caption, QStringLiteral("ATOK10辞書ﾕｰﾃｨﾘﾃｨの指定"));
             QCOMPARE(shown.fileName, QStringLiteral("Atok10ut.exe"));
             QCOMPARE(shown.filter, QStringLiteral("実行ファイル (*.exe)"));
+        }
+        if (!message.isEmpty()) {
+            const ShownDialog &shown = f.dialogs.shown().last();
+            QCOMPARE(shown.messageKind, MessageKind::Error);
+            for (const QString &part : message)
+                QVERIFY2(shown.text.contains(part), qPrintable(shown.text));
         }
     }
 
@@ -281,6 +301,22 @@ private slots:
         QVERIFY(f.help.requests.isEmpty());
     }
 
+    // Without the utility's folder (the search cancelled) each command says what
+    // it did not do.
+    void commandsWithoutTheFolderSaySo() {
+        Fixture f;
+        f.dialogs.expectOpenFile(QString())
+            .expectMessage(
+                QStringLiteral("ATOK10辞書ﾕｰﾃｨﾘﾃｨのフォルダが分からないため、起動しませんでした。"))
+            .expectOpenFile(QString())
+            .expectMessage(QStringLiteral("ATOK10辞書ﾕｰﾃｨﾘﾃｨのフォルダが分からないため、"
+                                          "ATOK10 ヘルプを開けませんでした。"));
+        f.command.mmUtilClick();
+        f.command.mmAtokHelpClick();
+        QVERIFY(f.dialogs.allAnswered());
+        QVERIFY(f.help.requests.isEmpty());
+    }
+
     void utilityHelpOpensWithTheDesktopHandler() {
         Fixture f;
         const QString opener = f.file(QStringLiteral("opener"));
@@ -292,8 +328,8 @@ private slots:
         QVERIFY(writeAtokSettings(f.rootBytes() + "atok/sys.dic"));
 
         // The utility is there but its help is not: nothing to open, nothing asked.
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("could not be opened")));
+        f.dialogs.expectMessage(
+            QStringLiteral("Atok10ut.hlp を開けませんでした。\nﾌｧｲﾙが見つかりません"));
         f.command.mmAtokHelpClick();
         QCOMPARE(f.state.AtokFolder, atok);
         QVERIFY(!QFileInfo::exists(opener + QStringLiteral(".log")));
@@ -302,7 +338,7 @@ private slots:
         f.command.mmAtokHelpClick();
         QCOMPARE(QString::fromUtf8(readFileBytes(opener + QStringLiteral(".log"))),
                  atok + QStringLiteral("Atok10ut.hlp"));
-        QVERIFY(f.dialogs.shown().isEmpty());
+        QCOMPARE(f.dialogs.shown().size(), 1);
         QVERIFY(f.help.requests.isEmpty());
     }
 };

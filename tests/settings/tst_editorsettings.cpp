@@ -205,18 +205,23 @@ private slots:
         }
     }
 
-    void historyReplacesTheOldEntries() {
+    // The close writes its entries over the first values and leaves the rest:
+    // the start may not have read them.
+    void historyWritesOverTheFirstEntries() {
         Fixture f;
-        for (const char *name : {"File1", "File2", "File3", "File12", "FileX", "Other"})
+        for (const char *name : {"File1", "File2", "File3", "File12", "Other"})
             f.set("History", name, "old");
         EditorSettings settings(f.registry);
         // A path Shift-JIS cannot hold is left out without a gap in the numbers.
         settings.writeHistory({QStringLiteral("C:\\a.jmf"), QStringLiteral("C:\\€.jmf"),
                                QStringLiteral("C:\\b.jmf")});
-        QCOMPARE(f.names("History"), (QList<QByteArray>{"File1", "File2", "FileX", "Other"}));
+        QCOMPARE(f.names("History"),
+                 (QList<QByteArray>{"File1", "File2", "File3", "File12", "Other"}));
         QCOMPARE(f.stored("History", "File1"), QByteArray("C:\\a.jmf"));
         QCOMPARE(f.stored("History", "File2"), QByteArray("C:\\b.jmf"));
-        QCOMPARE(f.stored("History", "FileX"), QByteArray("old"));
+        QCOMPARE(f.stored("History", "File3"), QByteArray("old"));
+        settings.writeHistory({});
+        QCOMPARE(f.names("History").size(), 5);
     }
 
     void textThatShiftJisCannotHold() {
@@ -237,18 +242,62 @@ private slots:
         QCOMPARE(f.stored("Atok", "Path"), QByteArray());
     }
 
-    void valueOfAnotherTypeStopsTheRead() {
+    // A value of another type costs only itself: it reads as its default, or is
+    // left out of the history, and is named once; everything else is read.
+    void damagedValueCostsOnlyItself_data() {
+        QTest::addColumn<QByteArray>("general");
+        QTest::addColumn<QByteArray>("history");
+        QTest::addColumn<GeneralSettings>("expected");
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<QStringList>("named");
+        const QByteArray a = "\"File1\"=\"C:\\\\a.jmf\"\r\n";
+        const QByteArray b = "\"File2\"=\"C:\\\\b.jmf\"\r\n";
+        const QStringList both{QStringLiteral("C:\\a.jmf"), QStringLiteral("C:\\b.jmf")};
+        QTest::newRow("FullPath a dword")
+            << QByteArray("\"MaxRow\"=\"50\"\r\n\"FullPath\"=dword:00000000\r\n"
+                          "\"ShowAtokHelp\"=\"0\"\r\n")
+            << a + b << GeneralSettings{50, true, true, false, kProgramFolder} << both
+            << QStringList{QStringLiteral("General\\FullPath")};
+        QTest::newRow("two damaged values")
+            << QByteArray("\"MaxRow\"=hex:35,30\r\n\"SaveDir\"=dword:00000001\r\n") << a + b
+            << GeneralSettings{100, true, true, true, kProgramFolder} << both
+            << QStringList{QStringLiteral("General\\MaxRow"), QStringLiteral("General\\SaveDir")};
+        QTest::newRow("a history value a dword")
+            << QByteArray("\"FullPath\"=\"0\"\r\n") << "\"File1\"=dword:00000000\r\n" + b
+            << GeneralSettings{100, false, true, true, kProgramFolder}
+            << QStringList{QStringLiteral("C:\\b.jmf")}
+            << QStringList{QStringLiteral("History\\File1")};
+    }
+    void damagedValueCostsOnlyItself() {
+        QFETCH(QByteArray, general);
+        QFETCH(QByteArray, history);
+        QFETCH(GeneralSettings, expected);
+        QFETCH(QStringList, paths);
+        QFETCH(QStringList, named);
         Fixture f;
-        f.registry.writeValue(HKCU, kProduct + "\\General", "FullPath",
-                              {RegType::Dword, QByteArray(4, '\0')});
+        expected.SaveDir = f.programFolder;
+        QVERIFY(writeFileBytes(f.registry.fileFor(HKCU),
+                               "REGEDIT4\r\n\r\n"
+                               "[HKEY_CURRENT_USER\\Software\\Vesk\\Pomwick\\General]\r\n" +
+                                   general +
+                                   "\r\n[HKEY_CURRENT_USER\\Software\\Vesk\\Pomwick\\Atok]\r\n"
+                                   "\"Path\"=\"C:\\\\ATOK10\\\\\"\r\n"
+                                   "\r\n[HKEY_CURRENT_USER\\Software\\Vesk\\Pomwick\\History]\r\n" +
+                                   history + "\r\n"));
         EditorSettings settings(f.registry);
-        try {
-            settings.readGeneral();
-            QFAIL("no error");
-        } catch (const AppError &error) {
-            QVERIFY2(error.message().contains(QStringLiteral("General\\FullPath")),
-                     qPrintable(error.message()));
-        }
+        QCOMPARE(settings.readGeneral(), expected);
+        QCOMPARE(settings.readAtokFolder(), QStringLiteral("C:\\ATOK10\\"));
+        QCOMPARE(settings.readHistory(), paths);
+        const QStringList errors = settings.takeReadErrors();
+        QCOMPARE(errors.size(), named.size());
+        for (qsizetype i = 0; i < named.size(); ++i)
+            QVERIFY2(errors[i].contains(named[i]), qPrintable(errors[i]));
+        QVERIFY(settings.takeReadErrors().isEmpty()); // each told once
+
+        // The close writes what it read and removes nothing it did not.
+        settings.writeHistory(paths);
+        QCOMPARE(f.names("History"), (QList<QByteArray>{"File1", "File2"}));
+        QCOMPARE(f.stored("History", "File2"), QByteArray("C:\\b.jmf"));
     }
 };
 

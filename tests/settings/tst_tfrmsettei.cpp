@@ -70,7 +70,8 @@ struct Fixture {
     QList<int> helpShown;
     std::unique_ptr<TfrmSettei> dialog;
 
-    Fixture() {
+    explicit Fixture(const QString &programFolderName = QStringLiteral("program"))
+        : programFolderName(programFolderName) {
         QDir().mkpath(programFolder());
         Folders::setProgramPathOverride(programFolder() + QStringLiteral("/Ruvex"));
     }
@@ -78,7 +79,8 @@ struct Fixture {
         dialog.reset();
         Folders::setProgramPathOverride({});
     }
-    QString programFolder() const { return root.filePath(QStringLiteral("program")); }
+    const QString programFolderName;
+    QString programFolder() const { return root.filePath(programFolderName); }
 
     TfrmSettei &open(ViewerKeyStore *keys = nullptr) {
         settings = std::make_unique<EditorSettings>(registry);
@@ -146,12 +148,15 @@ private slots:
     void seRowKeepsItsRange();
     void fillsFromTheStore_data();
     void fillsFromTheStore();
+    void damagedValueShowsItsDefault();
     void cancelAfterEditsChangesNothing();
     void okWithoutChangesRewritesTheFiveValues_data();
     void okWithoutChangesRewritesTheFiveValues();
     void saveFolder_data();
     void saveFolder();
     void saveFolderThatCannotBeStoredIsRefused();
+    void defaultThatCannotBeStoredIsLeftOut_data();
+    void defaultThatCannotBeStoredIsLeftOut();
     void browsingForTheSaveFolder_data();
     void browsingForTheSaveFolder();
     void helpButtonFollowsThePage();
@@ -323,6 +328,24 @@ void TestTfrmSettei::fillsFromTheStore() {
                                               : saveDir);
 }
 
+// A damaged value is named and shows its default; the others show as stored,
+// and OK repairs the store.
+void TestTfrmSettei::damagedValueShowsItsDefault() {
+    Fixture f;
+    f.setGeneral("MaxRow", "50");
+    f.registry.writeValue(RegRoot::CurrentUser, kGeneral, "FullPath",
+                          {RegType::Dword, QByteArray(4, '\0')});
+    f.setGeneral("ShowAtokHelp", "0");
+    f.dialogs.expectMessage(QStringLiteral("General\\FullPath"));
+    f.open();
+    QVERIFY(f.dialogs.allAnswered());
+    QCOMPARE(f.form().seRow->value(), 50);
+    QVERIFY(f.form().cbPath->isChecked());
+    QVERIFY(!f.form().cbHelp->isChecked());
+    f.form().bbOK->click();
+    QCOMPARE(f.general("FullPath"), QByteArray("1"));
+}
+
 void TestTfrmSettei::cancelAfterEditsChangesNothing() {
     Fixture f;
     f.setGeneral("MaxRow", "70");
@@ -458,6 +481,42 @@ void TestTfrmSettei::saveFolderThatCannotBeStoredIsRefused() {
     QVERIFY(d.stored());
     QCOMPARE(f.general("SaveDir"), QByteArray("D:\\Words"));
     QVERIFY(f.registry.keyExists(RegRoot::ClassesRoot, viewerKey(".JTW")));
+}
+
+// A program folder whose name Shift-JIS cannot hold: OK stores the other values
+// and leaves the save folder out, so that it reads as the default again.
+void TestTfrmSettei::defaultThatCannotBeStoredIsLeftOut_data() {
+    QTest::addColumn<QByteArray>("stored"); // SaveDir before; empty: none
+    QTest::addColumn<QString>("typed");     // "=" leaves the field as it is; "*" the default
+    QTest::addColumn<QString>("adopted");   // "*" the default
+    QTest::newRow("OK without changes")
+        << QByteArray() << QStringLiteral("=") << QStringLiteral("*");
+    QTest::newRow("emptied") << QByteArray() << QString() << QString();
+    QTest::newRow("stored folder, emptied") << QByteArray("D:\\Words") << QString() << QString();
+    QTest::newRow("stored folder, default typed")
+        << QByteArray("D:\\Words") << QStringLiteral("*") << QStringLiteral("*");
+}
+
+void TestTfrmSettei::defaultThatCannotBeStoredIsLeftOut() {
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, adopted);
+    Fixture f(QStringLiteral("café"));
+    const QString defaultFolder = QDir::toNativeSeparators(f.programFolder());
+    if (!stored.isEmpty())
+        f.setGeneral("SaveDir", stored);
+    TfrmSettei &d = f.open();
+    if (typed != QStringLiteral("="))
+        f.form().edtSaveDir->setText(typed == QStringLiteral("*") ? defaultFolder : typed);
+    f.form().cbHelp->setChecked(false);
+    f.form().bbOK->click();
+
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QVERIFY(d.stored());
+    QCOMPARE(f.general("ShowAtokHelp"), QByteArray("0"));
+    QCOMPARE(f.general("SaveDir"), QByteArray("<absent>"));
+    QCOMPARE(d.values().SaveDir, adopted == QStringLiteral("*") ? defaultFolder : adopted);
+    QCOMPARE(EditorSettings(f.registry).readGeneral().SaveDir, defaultFolder);
 }
 
 void TestTfrmSettei::browsingForTheSaveFolder_data() {
