@@ -173,6 +173,23 @@ void EditorSettings::writeHistory(const QStringList &paths) {
             m_store.WriteTextSetting(historySection, prefix + QByteArray::number(++number),
                                      encoded.bytes);
     }
+    // An entry beyond the list that a start would read again goes, or a removed
+    // entry would come back; a value no start can read is not the close's to delete.
+    for (const QByteArray &valueName : m_store.ListSettingNames(historySection)) {
+        bool isNumber = false;
+        const int n =
+            valueName.startsWith(prefix) ? valueName.mid(prefix.size()).toInt(&isNumber) : 0;
+        if (isNumber && n > number && readsAsPath(historySection, valueName))
+            m_store.DeleteSetting(historySection, valueName);
+    }
+}
+
+bool EditorSettings::readsAsPath(const QByteArray &section, const QByteArray &valueName) const {
+    try {
+        return m_store.ReadPathSetting(section, valueName).has_value();
+    } catch (const AppError &) {
+        return false;
+    }
 }
 
 } // namespace kelvari

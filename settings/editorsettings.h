@@ -112,8 +112,9 @@ public:
     // for again rather than stored garbled.
     void writeAtokFolder(const QString &folder);
     // File1, File2, ... from the top entry down; a path that Shift-JIS cannot
-    // hold is left out. Values beyond the ones written are left as they are: the
-    // history read at start may have missed some of them.
+    // hold is left out. Of the values beyond the ones written, those a start would
+    // read are removed (an entry the user removed stays removed); a damaged one,
+    // which no start read, is left as it is.
     void writeHistory(const QStringList &paths);
 
 private:
@@ -123,6 +124,7 @@ private:
     bool readBoolean(const SettingKey &key, bool defaultValue);
     std::optional<QString> readPath(const SettingKey &key);
     void writeInteger(const SettingKey &key, int value);
+    bool readsAsPath(const QByteArray &section, const QByteArray &valueName) const;
 
     SettingsStore m_store;
     QStringList m_readErrors;

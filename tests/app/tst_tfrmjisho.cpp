@@ -269,8 +269,8 @@ private slots:
         QCOMPARE(f.stored("History", "File1"), sj(u"C:\\a.jmf"));
         QCOMPARE(f.stored("History", "File2"), QByteArray("C:\\b.jmf"));
         QCOMPARE(f.stored("History", "File3"), QByteArray("C:\\c&d.jmf"));
-        // Values beyond the entries are left as they are.
-        QCOMPARE(f.stored("History", "File4"), QByteArray("C:\\gone.jmf"));
+        // A removed entry does not come back at the next start.
+        QCOMPARE(f.stored("History", "File4"), QByteArray("<absent>"));
         // General settings belong to the settings dialog.
         QVERIFY(!f.registry.keyExists(RegRoot::CurrentUser, kProduct + "\\General"));
     }

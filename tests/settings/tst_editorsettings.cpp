@@ -209,19 +209,21 @@ private slots:
     // the start may not have read them.
     void historyWritesOverTheFirstEntries() {
         Fixture f;
-        for (const char *name : {"File1", "File2", "File3", "File12", "Other"})
+        for (const char *name : {"File1", "File2", "File3", "Other"})
             f.set("History", name, "old");
+        f.registry.writeValue(HKCU, kProduct + "\\History", "File12",
+                              RegValue{RegType::Dword, QByteArray(4, '\0')});
         EditorSettings settings(f.registry);
         // A path Shift-JIS cannot hold is left out without a gap in the numbers.
         settings.writeHistory({QStringLiteral("C:\\a.jmf"), QStringLiteral("C:\\€.jmf"),
                                QStringLiteral("C:\\b.jmf")});
-        QCOMPARE(f.names("History"),
-                 (QList<QByteArray>{"File1", "File2", "File3", "File12", "Other"}));
+        // An entry beyond the list that a start would read goes (a removed entry
+        // must not come back); a value no start can read is not the close's to delete.
+        QCOMPARE(f.names("History"), (QList<QByteArray>{"File1", "File2", "Other", "File12"}));
         QCOMPARE(f.stored("History", "File1"), QByteArray("C:\\a.jmf"));
         QCOMPARE(f.stored("History", "File2"), QByteArray("C:\\b.jmf"));
-        QCOMPARE(f.stored("History", "File3"), QByteArray("old"));
         settings.writeHistory({});
-        QCOMPARE(f.names("History").size(), 5);
+        QCOMPARE(f.names("History"), (QList<QByteArray>{"Other", "File12"}));
     }
 
     void textThatShiftJisCannotHold() {
@@ -294,10 +296,10 @@ private slots:
             QVERIFY2(errors[i].contains(named[i]), qPrintable(errors[i]));
         QVERIFY(settings.takeReadErrors().isEmpty()); // each told once
 
-        // The close writes what it read and removes nothing it did not.
+        // The close writes what it read, and the next start reads exactly that:
+        // nothing lost, nothing back twice.
         settings.writeHistory(paths);
-        QCOMPARE(f.names("History"), (QList<QByteArray>{"File1", "File2"}));
-        QCOMPARE(f.stored("History", "File2"), QByteArray("C:\\b.jmf"));
+        QCOMPARE(EditorSettings(f.registry).readHistory(), paths);
     }
 };
 
