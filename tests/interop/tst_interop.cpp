@@ -63,7 +63,7 @@ QStringList fixtureRows() {
     rows << QString::fromUtf16(u"かんま|A,B、C|名詞")
          << QString::fromUtf16(u"すらっしゅ|a/b;c|名詞") << QString::fromUtf16(u"かっこ|(笑)|名詞")
          << QString::fromUtf16(u"よみ0|別語|名詞") << QString() // a blank row in the middle
-         << QString::fromUtf16(u"ｶﾅ|半角ｶﾅ|名詞");
+         << QString::fromUtf16(u"ｶﾅ|半角ｶﾅ|名詞") << QString::fromUtf16(u"くうはく|　|名詞");
     return rows;
 }
 
@@ -86,6 +86,8 @@ private slots:
     void exportBytes_data();
     void exportBytes();
     void exportRefusesFaultyRowsUnlessForced();
+    void exportRefusesReadingsItsReadersPassOver_data();
+    void exportRefusesReadingsItsReadersPassOver();
     void faultsFarIntoLongListsAreNamed();
     void encodingDetection_data();
     void encodingDetection();
@@ -290,6 +292,33 @@ void TestInterop::exportRefusesFaultyRowsUnlessForced() {
     QVERIFY(b.problems[0].startsWith("2"));
     QVERIFY(!b.bytes.contains("\xEF\xBF\xBD"));
     QCOMPARE(b.entries, 1);
+}
+
+// A line beginning with the format's comment mark would be passed over by the
+// import and by the other input method alike.
+void TestInterop::exportRefusesReadingsItsReadersPassOver_data() {
+    QTest::addColumn<InteropFormat>("format");
+    QTest::addColumn<QString>("reading");
+    QTest::newRow("mozc") << InteropFormat::Mozc << QStringLiteral("#はっしゅ");
+    QTest::newRow("msime") << InteropFormat::MsIme << QStringLiteral("!びっくり");
+}
+
+void TestInterop::exportRefusesReadingsItsReadersPassOver() {
+    QFETCH(InteropFormat, format);
+    QFETCH(QString, reading);
+    const CellStore cells =
+        wordGrid({QString::fromUtf16(u"ほん|本|名詞"), reading + QString::fromUtf16(u"|語|名詞")});
+    const ExportResult refused = exportRows(format, cells, ExportOptions{});
+    QVERIFY(!refused.accepted);
+    QCOMPARE(refused.problems,
+             QList<QByteArray>{sj(u"2行目：読みが「") + reading.first(1).toLatin1() +
+                               sj(u"」で始まるため書き出しません。")});
+
+    ExportOptions forced;
+    forced.force = true;
+    const ImportResult back = importWordList(format, exportRows(format, cells, forced).bytes);
+    QCOMPARE(back.rows.size(), size_t(1));
+    QCOMPARE(importedText(back, 0), QString::fromUtf16(u"ほん|本|名詞"));
 }
 
 void TestInterop::faultsFarIntoLongListsAreNamed() {
