@@ -4,12 +4,14 @@
 #include "platform/consoleprinter.h"
 
 #include "check/grammarcheck.h"
+#include "document/dataline.h"
 #include "document/jmfreader.h"
 #include "document/jmfwriter.h"
 #include "document/listloading.h"
 #include "document/wordlist.h"
 #include "grid/cellstore.h"
 #include "platform/errors.h"
+#include "platform/sjis.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -27,9 +29,10 @@ const char kUsage[] =
     "Checks word-list files as the editor's grammar check does, or rewrites one\n"
     "through the editor's writer.\n"
     "  --rows     print every non-blank row first: row, reading, word, part of speech\n"
-    "  --rewrite  write FILE to OUT, refused while grammar errors remain\n"
+    "  --rewrite  write FILE to OUT, refused while grammar errors remain or a row\n"
+    "             would read back changed from OUT\n"
     "  --sjis     print Shift-JIS bytes instead of the locale's encoding\n"
-    "Exit status: 0 clean or written, 1 grammar errors, 2 a file refused,\n"
+    "Exit status: 0 clean or written, 1 grammar errors or rewrite refused, 2 a file refused,\n"
     "unreadable or not written, or standard output not written, 64 usage error.\n";
 
 // Passes the report on to the printer, but holds the headings back until the
@@ -147,6 +150,15 @@ int rewrite(const QString &outPath, const QString &inPath, ConsolePrinter &print
     if (!grammarGateBypassed(comment) && runGrammarCheck(cells, ReportPrinter(print))) {
         for (const QByteArray &line : gateRefusalLines(gateActionText(GateAction::Save)))
             print.errorLine(line);
+        return RuvexCheckExit::GrammarErrors;
+    }
+    // A list that skipped the check may hold rows its lines would not give back.
+    const std::vector<UnwritableRow> unwritable = unwritableRows(cells);
+    if (!unwritable.empty()) {
+        for (const UnwritableRow &r : unwritable)
+            print.errorText(QString::number(r.row) + QStringLiteral("行目：") +
+                            dataLineFaultText(r.fault));
+        print.errorLine(sj(u"読み返すと変わってしまう行があるため書き出しませんでした。"));
         return RuvexCheckExit::GrammarErrors;
     }
     try {

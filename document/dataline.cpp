@@ -1,6 +1,8 @@
 #include "document/dataline.h"
 
 #include "document/stringutils.h"
+#include "document/wordlist.h"
+#include "grid/cellstore.h"
 #include "platform/sjis.h"
 
 namespace kelvari {
@@ -145,6 +147,22 @@ QString dataLineFaultText(DataLineFault fault) {
         return QStringLiteral("読みか単語が2バイト文字の1バイト目で終わります");
     }
     return {};
+}
+
+std::vector<UnwritableRow> unwritableRows(const CellStore &cells) {
+    std::vector<UnwritableRow> found;
+    const auto view = [&cells](int col, int row) {
+        const std::string_view cell = cells.cellView(col, row);
+        return QByteArrayView(cell.data(), qsizetype(cell.size()));
+    };
+    for (int row = 1; row < cells.rowCount(); ++row) {
+        const DataLineFault fault =
+            dataLineFault(view(WordColumn::Reading, row), view(WordColumn::Word, row),
+                          view(WordColumn::PartOfSpeech, row));
+        if (fault != DataLineFault::None)
+            found.push_back({row, fault});
+    }
+    return found;
 }
 
 void appendDataLine(QByteArray &out, QByteArrayView reading, QByteArrayView word,

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <vector>
 
 namespace kelvari {
 
@@ -39,6 +40,17 @@ DataLineFault dataLineFault(QByteArrayView reading, QByteArrayView word,
 
 // The fault as a reason for the lists of lines left out: "読みに…を含みます".
 QString dataLineFaultText(DataLineFault fault);
+
+class CellStore;
+
+struct UnwritableRow {
+    int row = 0;
+    DataLineFault fault = DataLineFault::None;
+};
+// The rows 1 .. rowCount-1 of a word grid that the writer would turn into lines
+// that read back as something else. Only a list that skipped the grammar check
+// can hold such rows.
+std::vector<UnwritableRow> unwritableRows(const CellStore &cells);
 
 // The line written for one row, without a line end.
 QByteArray formatDataLine(QByteArrayView reading, QByteArrayView word, QByteArrayView partOfSpeech);

@@ -262,6 +262,22 @@ private slots:
         QVERIFY(readFileBytes(out).endsWith(sj(u"漢字,単語,名詞\r\n")));
     }
 
+    // With the check skipped, a row whose line would read back changed is never
+    // written: a last "*" of the part of speech would be taken for a marker.
+    void rewriteRefusesRowsThatWouldReadBackChanged() {
+        const QString in =
+            file(QStringLiteral("marker.jmf"),
+                 jmf({QStringLiteral("!!コメント：*下書き"), QStringLiteral("よみ,語,名詞"),
+                      QStringLiteral("よみ,語,名詞**")}));
+        const QString out = m_dir.filePath(QStringLiteral("changed.jmf"));
+        const Run run = ruvexCheck({QStringLiteral("--rewrite"), out, in});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(utf8(run.err),
+                 QStringLiteral("2行目：品詞が「*」か「$」で終わります\n"
+                                "読み返すと変わってしまう行があるため書き出しませんでした。\n"));
+        QVERIFY(!QFile::exists(out));
+    }
+
     void rewriteToUnwritablePlace() {
         const QString in =
             file(QStringLiteral("fine.jmf"), jmf({QStringLiteral("よみ,読み,名詞")}));
