@@ -14,7 +14,6 @@
 #include "platform/sjis.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
 #include <cerrno>
@@ -61,19 +60,6 @@ private:
     bool m_errors = false;
 };
 
-RowSource rowsOf(const CellStore &cells) {
-    return [&cells](const RowVisitor &visit) {
-        for (int row = 1; row < cells.rowCount(); ++row) {
-            const std::string_view reading = cells.cellView(WordColumn::Reading, row);
-            const std::string_view word = cells.cellView(WordColumn::Word, row);
-            const std::string_view pos = cells.cellView(WordColumn::PartOfSpeech, row);
-            visit({row, QByteArrayView(reading.data(), qsizetype(reading.size())),
-                   QByteArrayView(word.data(), qsizetype(word.size())),
-                   QByteArrayView(pos.data(), qsizetype(pos.size()))});
-        }
-    };
-}
-
 // A file on disk is read again for every walk over its rows instead of being
 // held: the rows of a large list take many times the file's own size in memory.
 // The row numbers are those the editor's "Open" gives.
@@ -116,13 +102,7 @@ int checkRows(const RowSource &rows, bool printRowsFirst, ConsolePrinter &print)
 
 int checkFile(const QString &path, bool printRowsFirst, ConsolePrinter &print) {
     try {
-        // Pipes and other streams cannot be read twice: those are held whole.
-        if (!QFileInfo(path).isFile()) {
-            CellStore cells = newWordGrid(kCommandLineMaxRow);
-            if (!loadWordListFile(path, cells, print))
-                return RuvexCheckExit::FileFailed;
-            return checkRows(rowsOf(cells), printRowsFirst, print);
-        }
+        // Only regular files are read, so the file can be read once per walk.
         JmfFileReader reader(path);
         return checkRows(rowsOf(reader), printRowsFirst, print);
     } catch (const AppError &e) {

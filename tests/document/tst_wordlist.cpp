@@ -1,4 +1,5 @@
 #include "document/dataline.h"
+#include "document/fileio.h"
 #include "document/jmfreader.h"
 #include "document/jmfwriter.h"
 #include "document/snapshot.h"
@@ -7,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/sjis.h"
 #include "tests/document/wordlisttestutil.h"
+#include "tests/support/fedfifo.h"
 #include "tests/support/testdataroot.h"
 
 #include <QTemporaryDir>
@@ -414,6 +416,47 @@ private slots:
         } catch (const IoError &e) {
             QCOMPARE(e.message(), QStringLiteral("不正なﾌｧｲﾙ名です"));
         }
+    }
+
+    // A named pipe would keep a reader waiting in open() until something writes
+    // to it, and a device may never end: every reader refuses them at once.
+    void readersReadOnlyRegularFiles_data() {
+        QTest::addColumn<int>("reader");
+        QTest::newRow("the editor's open") << 0;
+        QTest::newRow("the import's whole file") << 1;
+        QTest::newRow("the checker's pieces") << 2;
+    }
+    void readersReadOnlyRegularFiles() {
+#ifdef Q_OS_UNIX
+        QFETCH(int, reader);
+        const auto read = [reader](const QString &path) {
+            if (reader == 0)
+                readJmfFile(path);
+            else if (reader == 1)
+                readWholeFile(path);
+            else
+                JmfFileReader(path).readRows([](const DataLineFields &){});
+        };
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath(QStringLiteral("pipe.jmf"));
+        const FedFifo fed(pipe, "!!DICUT10\r\na,b,c\r\n");
+        QVERIFY(fed.isValid());
+        for (const QString &path : {pipe, QStringLiteral("/dev/null")}) {
+            try {
+                read(path);
+                QFAIL(qPrintable(path + QStringLiteral(" was read")));
+            } catch (const IoError &e) {
+                QCOMPARE(e.message(), QStringLiteral("不正なﾌｧｲﾙ名です"));
+            }
+        }
+        // A link to a regular file is read as the file.
+        const QString target = dir.filePath(QStringLiteral("list.jmf"));
+        QVERIFY(writeFileBytes(target, "!!DICUT10\r\na,b,c\r\n"));
+        QVERIFY(QFile::link(target, dir.filePath(QStringLiteral("link.jmf"))));
+        read(dir.filePath(QStringLiteral("link.jmf")));
+#else
+        QSKIP("needs named pipes");
+#endif
     }
 
     // --- applying a load to the grid --------------------------------------
