@@ -29,7 +29,7 @@ const char kUsage[] =
     "through the editor's writer.\n"
     "  --rows     print every non-blank row first: row, reading, word, part of speech\n"
     "  --rewrite  write FILE to OUT, refused while grammar errors remain or a row\n"
-    "             would read back changed from OUT\n"
+    "             would read back changed from OUT; OUT may not be FILE\n"
     "  --sjis     print Shift-JIS bytes instead of the locale's encoding\n"
     "Exit status: 0 clean or written, 1 grammar errors or rewrite refused, 2 a file refused,\n"
     "unreadable or not written, or standard output not written, 64 usage error.\n";
@@ -122,6 +122,8 @@ int checkFiles(const QStringList &files, bool rows, ConsolePrinter &print) {
 }
 
 int rewrite(const QString &outPath, const QString &inPath, ConsolePrinter &print) {
+    if (outputIsAnInput(outPath, {inPath}, print))
+        return RuvexCheckExit::FileFailed;
     CellStore cells = newWordGrid(kCommandLineMaxRow);
     const std::optional<LoadResult> loaded = loadWordListFile(inPath, cells, print);
     if (!loaded)

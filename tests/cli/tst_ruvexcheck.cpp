@@ -314,6 +314,44 @@ private slots:
         QVERIFY(!QFile::exists(out));
     }
 
+    // Nothing replaces an input, nor a word list by an export: the command is
+    // refused before anything is written.
+    void inputsAreNeverReplaced_data() {
+        QTest::addColumn<QStringList>("args"); // OUT is a.jmf, through "{dir}"
+        QTest::addColumn<QString>("reason");
+        const QString same =
+            QStringLiteral("入力ファイル {dir}/a.jmf と同じファイルには書き出せません。");
+        QTest::newRow("rewrite over the input")
+            << QStringList{QStringLiteral("--rewrite"), QStringLiteral("{dir}/a.jmf"),
+                           QStringLiteral("{dir}/a.jmf")}
+            << same;
+        QTest::newRow("rewrite over the input by another path")
+            << QStringList{QStringLiteral("--rewrite"), QStringLiteral("{dir}/./a.jmf"),
+                           QStringLiteral("{dir}/a.jmf")}
+            << same;
+        QTest::newRow("import over the input")
+            << QStringList{QStringLiteral("--import"), QStringLiteral("text"),
+                           QStringLiteral("{dir}/a.jmf"), QStringLiteral("{dir}/a.jmf")}
+            << same;
+        QTest::newRow("export over a word list that is no input")
+            << QStringList{QStringLiteral("--export"), QStringLiteral("mozc"),
+                           QStringLiteral("{dir}/a.jmf"), QStringLiteral("{dir}/b.jmf")}
+            << QStringLiteral("辞書作成ファイルなので上書きしません。");
+    }
+    void inputsAreNeverReplaced() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, reason);
+        const QByteArray list = jmf({QStringLiteral("よみ,読み,名詞")});
+        const QString a = file(QStringLiteral("a.jmf"), list);
+        file(QStringLiteral("b.jmf"), list);
+        args.replaceInStrings(QStringLiteral("{dir}"), m_dir.path());
+        const Run run = ruvexCheck(args);
+        QCOMPARE(run.status, 2);
+        QCOMPARE(utf8(run.err), args[args.size() - 2] + QStringLiteral(": ") +
+                                    reason.replace(QStringLiteral("{dir}"), m_dir.path()) + u'\n');
+        QCOMPARE(readFileBytes(a), list);
+    }
+
     void rewriteToUnwritablePlace() {
         const QString in =
             file(QStringLiteral("fine.jmf"), jmf({QStringLiteral("よみ,読み,名詞")}));
