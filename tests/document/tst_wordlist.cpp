@@ -56,31 +56,32 @@ JmfHeader fixedHeader(const QByteArray &comment = {}) {
     return {QByteArray("x.jmf"), comment, QByteArray("2026/12/09 13:05:07")};
 }
 
-// Whether the row, saved by the writer and read by the reader, comes back as it
-// was (a blank row by not coming back at all).
+// Whether `file` reads back as exactly the one row given (as no row for a blank one).
+bool holdsOnly(const QByteArray &file, const QByteArray &reading, const QByteArray &word,
+               const QByteArray &pos) {
+    const JmfContent back = parseJmf(file);
+    if (reading.isEmpty() && word.isEmpty() && pos.isEmpty())
+        return back.rowCount() == 0;
+    return back.rowCount() == 1 && back.row(0).reading == reading && back.row(0).word == word &&
+           back.row(0).partOfSpeech == pos;
+}
+
+// Whether the row, saved by the writer and read by the reader, comes back as it was.
 bool readsBackAsItself(const QByteArray &reading, const QByteArray &word, const QByteArray &pos) {
     CellStore cells(WordColumn::Count, 2);
     cells.setCell(WordColumn::Reading, 1, reading);
     cells.setCell(WordColumn::Word, 1, word);
     cells.setCell(WordColumn::PartOfSpeech, 1, pos);
-    const JmfContent back = parseJmf(buildWordListFile(fixedHeader(), cells));
-    if (isBlankWordRow(cells, 1))
-        return back.rowCount() == 0;
-    return back.rowCount() == 1 && back.row(0).reading == reading && back.row(0).word == word &&
-           back.row(0).partOfSpeech == pos;
+    return holdsOnly(buildWordListFile(fixedHeader(), cells), reading, word, pos);
 }
 
 // The same for the data line alone, for many rows.
 bool lineReadsBackAsItself(const QByteArray &reading, const QByteArray &word,
                            const QByteArray &pos) {
     QByteArray file = "!!DICUT10\r\n";
-    appendDataLine(file, reading, word, pos);
-    file += "\r\n";
-    const JmfContent back = parseJmf(file);
-    if (reading.isEmpty() && word.isEmpty() && pos.isEmpty())
-        return true; // never written
-    return back.rowCount() == 1 && back.row(0).reading == reading && back.row(0).word == word &&
-           back.row(0).partOfSpeech == pos;
+    if (!reading.isEmpty() || !word.isEmpty() || !pos.isEmpty()) // a blank row is not written
+        appendDataLine(file, reading, word, pos);
+    return holdsOnly(file + "\r\n", reading, word, pos);
 }
 
 #ifdef Q_OS_UNIX
