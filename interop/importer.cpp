@@ -267,8 +267,14 @@ private:
             const qsizetype semi = cand.indexOf(u';'); // an annotation follows
             if (semi >= 0)
                 cand.truncate(semi);
-            if (std::optional<QString> plainWord = decodeConcat(cand))
+            if (std::optional<QString> plainWord = decodeConcat(cand)) {
+                // Escapes can spell characters no line of the file could hold.
+                if (plainWord->contains(QChar(0)) || plainWord->contains(u'\n')) {
+                    problem(number, reasonText(u"改行か NUL 文字を含みます"));
+                    continue;
+                }
                 cand = keep(std::move(*plainWord));
+            }
             add(number, reading, cand, pos);
         }
     }

@@ -432,6 +432,9 @@ void TestInterop::importedRowsReadBackAsThemselves_data() {
     QTest::newRow("reading beginning with !!")
         << InteropFormat::Text << QString::fromUtf16(u"!!よみ,語,名詞\n") + fine
         << QString::fromUtf16(u"読みが「!!」で始まります");
+    QTest::newRow("line break spelled in a concat form")
+        << InteropFormat::Skk << QString::fromUtf16(u"らいん /(concat \"a\\012b\")/\nほん /本/\n")
+        << QString::fromUtf16(u"改行か NUL 文字を含みます");
     // The converter gives U+001C the byte of Ctrl-Z.
     QTest::newRow("Ctrl-Z in the word")
         << InteropFormat::Skk << QString::fromUtf16(u"ぜっと /a\x1C;注/\nほん /本/\n")
