@@ -24,7 +24,7 @@ std::optional<LoadResult> loadWordListFile(const QString &path, CellStore &cells
 }
 
 bool holdsWordList(const QString &path) {
-    // The marker line with its line end, and more than one line can be.
+    // The reader decides from the first line, and a longer one is no marker line.
     constexpr qsizetype kHead = 64;
     QByteArray head;
     try {
