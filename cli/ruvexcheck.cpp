@@ -4,15 +4,16 @@
 #include "platform/consoleprinter.h"
 
 #include "check/grammarcheck.h"
+#include "document/dataline.h"
 #include "document/jmfreader.h"
 #include "document/jmfwriter.h"
 #include "document/listloading.h"
 #include "document/wordlist.h"
 #include "grid/cellstore.h"
 #include "platform/errors.h"
+#include "platform/sjis.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
 #include <cerrno>
@@ -27,9 +28,10 @@ const char kUsage[] =
     "Checks word-list files as the editor's grammar check does, or rewrites one\n"
     "through the editor's writer.\n"
     "  --rows     print every non-blank row first: row, reading, word, part of speech\n"
-    "  --rewrite  write FILE to OUT, refused while grammar errors remain\n"
+    "  --rewrite  write FILE to OUT, refused while grammar errors remain or a row\n"
+    "             would read back changed from OUT; OUT may not be FILE\n"
     "  --sjis     print Shift-JIS bytes instead of the locale's encoding\n"
-    "Exit status: 0 clean or written, 1 grammar errors, 2 a file refused,\n"
+    "Exit status: 0 clean or written, 1 grammar errors or rewrite refused, 2 a file refused,\n"
     "unreadable or not written, or standard output not written, 64 usage error.\n";
 
 // Passes the report on to the printer, but holds the headings back until the
@@ -57,19 +59,6 @@ private:
     QList<QByteArray> m_held;
     bool m_errors = false;
 };
-
-RowSource rowsOf(const CellStore &cells) {
-    return [&cells](const RowVisitor &visit) {
-        for (int row = 1; row < cells.rowCount(); ++row) {
-            const std::string_view reading = cells.cellView(WordColumn::Reading, row);
-            const std::string_view word = cells.cellView(WordColumn::Word, row);
-            const std::string_view pos = cells.cellView(WordColumn::PartOfSpeech, row);
-            visit({row, QByteArrayView(reading.data(), qsizetype(reading.size())),
-                   QByteArrayView(word.data(), qsizetype(word.size())),
-                   QByteArrayView(pos.data(), qsizetype(pos.size()))});
-        }
-    };
-}
 
 // A file on disk is read again for every walk over its rows instead of being
 // held: the rows of a large list take many times the file's own size in memory.
@@ -113,13 +102,7 @@ int checkRows(const RowSource &rows, bool printRowsFirst, ConsolePrinter &print)
 
 int checkFile(const QString &path, bool printRowsFirst, ConsolePrinter &print) {
     try {
-        // Pipes and other streams cannot be read twice: those are held whole.
-        if (!QFileInfo(path).isFile()) {
-            CellStore cells = newWordGrid(kCommandLineMaxRow);
-            if (!loadWordListFile(path, cells, print))
-                return RuvexCheckExit::FileFailed;
-            return checkRows(rowsOf(cells), printRowsFirst, print);
-        }
+        // Only regular files are read, so the file can be read once per walk.
         JmfFileReader reader(path);
         return checkRows(rowsOf(reader), printRowsFirst, print);
     } catch (const AppError &e) {
@@ -139,6 +122,8 @@ int checkFiles(const QStringList &files, bool rows, ConsolePrinter &print) {
 }
 
 int rewrite(const QString &outPath, const QString &inPath, ConsolePrinter &print) {
+    if (outputIsAnInput(outPath, {inPath}, print))
+        return RuvexCheckExit::FileFailed;
     CellStore cells = newWordGrid(kCommandLineMaxRow);
     const std::optional<LoadResult> loaded = loadWordListFile(inPath, cells, print);
     if (!loaded)
@@ -147,6 +132,15 @@ int rewrite(const QString &outPath, const QString &inPath, ConsolePrinter &print
     if (!grammarGateBypassed(comment) && runGrammarCheck(cells, ReportPrinter(print))) {
         for (const QByteArray &line : gateRefusalLines(gateActionText(GateAction::Save)))
             print.errorLine(line);
+        return RuvexCheckExit::GrammarErrors;
+    }
+    // A list that skipped the check may hold rows its lines would not give back.
+    const std::vector<UnwritableRow> unwritable = unwritableRows(cells);
+    if (!unwritable.empty()) {
+        for (const UnwritableRow &r : unwritable)
+            print.errorText(QString::number(r.row) + QStringLiteral("行目：") +
+                            dataLineFaultText(r.fault));
+        print.errorLine(sj(u"読み返すと変わってしまう行があるため書き出しませんでした。"));
         return RuvexCheckExit::GrammarErrors;
     }
     try {

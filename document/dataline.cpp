@@ -1,6 +1,8 @@
 #include "document/dataline.h"
 
 #include "document/stringutils.h"
+#include "document/wordlist.h"
+#include "grid/cellstore.h"
 #include "platform/sjis.h"
 
 namespace kelvari {
@@ -42,6 +44,30 @@ Separator lastSeparator(QByteArrayView text) {
     return last;
 }
 
+// What the reader's scan finds in one field on its own.
+struct FieldScan {
+    bool separator = false;
+    // The last byte is a lead byte without its second byte: before a separator
+    // the reader would take the separator as that second byte.
+    bool endsInLoneLeadByte = false;
+};
+
+FieldScan scanField(QByteArrayView text) {
+    FieldScan scan;
+    qsizetype charLen = 0;
+    for (qsizetype i = 0; i < text.size(); i += charLen) {
+        if (separatorAt(text, i, charLen))
+            scan.separator = true;
+        else if (charLen == 1 && sjis::isLeadByte(text[i]))
+            scan.endsInLoneLeadByte = true; // only the last byte can be one
+    }
+    return scan;
+}
+
+bool endsTheLineOrFile(QByteArrayView text) {
+    return text.contains('\r') || text.contains('\x1A');
+}
+
 // A quote character is one byte when it is "'" or '"'; anything else is taken
 // as a double-byte quotation mark.
 inline qsizetype quoteLength(char c) {
@@ -79,6 +105,64 @@ DataLineFields ParseDataLine(QByteArrayView line) {
         fields.word = rest.first(0);
     }
     return fields;
+}
+
+DataLineFault dataLineFault(QByteArrayView reading, QByteArrayView word,
+                            QByteArrayView partOfSpeech) {
+    if (reading.isEmpty() && word.isEmpty() && partOfSpeech.isEmpty())
+        return DataLineFault::None;
+    if (endsTheLineOrFile(reading) || endsTheLineOrFile(word) || endsTheLineOrFile(partOfSpeech))
+        return DataLineFault::LineEnd;
+    if (reading.startsWith("!!"))
+        return DataLineFault::CommentMark;
+    const FieldScan readingScan = scanField(reading);
+    if (readingScan.separator)
+        return DataLineFault::SeparatorInReading;
+    if (scanField(partOfSpeech).separator)
+        return DataLineFault::SeparatorInPartOfSpeech;
+    if (partOfSpeech.endsWith('*') || partOfSpeech.endsWith('$'))
+        return DataLineFault::MarkerEndsPartOfSpeech;
+    // A quoted word ends in the quote, which its last lead byte may take instead.
+    if (readingScan.endsInLoneLeadByte ||
+        (!containsComma(word) && scanField(word).endsInLoneLeadByte))
+        return DataLineFault::LoneLeadByte;
+    return DataLineFault::None;
+}
+
+QString dataLineFaultText(DataLineFault fault) {
+    switch (fault) {
+    case DataLineFault::None:
+        break;
+    case DataLineFault::LineEnd:
+        return QStringLiteral("行やファイルの終わりとなる制御文字 (CR, Ctrl-Z) を含みます");
+    case DataLineFault::CommentMark:
+        return QStringLiteral("読みが「!!」で始まります");
+    case DataLineFault::SeparatorInReading:
+        return QStringLiteral("読みに区切りの「,」か「、」を含みます");
+    case DataLineFault::SeparatorInPartOfSpeech:
+        return QStringLiteral("品詞に区切りの「,」か「、」を含みます");
+    case DataLineFault::MarkerEndsPartOfSpeech:
+        return QStringLiteral("品詞が「*」か「$」で終わります");
+    case DataLineFault::LoneLeadByte:
+        return QStringLiteral("読みか単語が2バイト文字の1バイト目で終わります");
+    }
+    return {};
+}
+
+std::vector<UnwritableRow> unwritableRows(const CellStore &cells) {
+    std::vector<UnwritableRow> found;
+    const auto view = [&cells](int col, int row) {
+        const std::string_view cell = cells.cellView(col, row);
+        return QByteArrayView(cell.data(), qsizetype(cell.size()));
+    };
+    for (int row = 1; row < cells.rowCount(); ++row) {
+        const DataLineFault fault =
+            dataLineFault(view(WordColumn::Reading, row), view(WordColumn::Word, row),
+                          view(WordColumn::PartOfSpeech, row));
+        if (fault != DataLineFault::None)
+            found.push_back({row, fault});
+    }
+    return found;
 }
 
 void appendDataLine(QByteArray &out, QByteArrayView reading, QByteArrayView word,

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
+#include <vector>
 
 namespace kelvari {
 
@@ -18,6 +20,37 @@ struct DataLineFields {
 // every line gives some reading, word and part of speech. The views point into
 // `line`.
 DataLineFields ParseDataLine(QByteArrayView line);
+
+// Why a row, written as a data line of a word-list file, would not read back as
+// exactly that row.
+enum class DataLineFault {
+    None,
+    LineEnd,                 // a CR ends the line and a Ctrl-Z the file
+    CommentMark,             // a line beginning with "!!" is no data line
+    SeparatorInReading,      // the reading ends at its first "," or "、"
+    SeparatorInPartOfSpeech, // the part of speech begins after the last one
+    MarkerEndsPartOfSpeech,  // a last "*" or "$" is taken for a marker and dropped
+    LoneLeadByte, // a reading or unquoted word ending in a lead byte takes the separator along
+};
+
+// Whether formatDataLine() of the row, read back by the word-list reader, gives
+// exactly this row again. A blank row is never written, so it stays blank: None.
+DataLineFault dataLineFault(QByteArrayView reading, QByteArrayView word,
+                            QByteArrayView partOfSpeech);
+
+// The fault as a reason for the lists of lines left out: "読みに…を含みます".
+QString dataLineFaultText(DataLineFault fault);
+
+class CellStore;
+
+struct UnwritableRow {
+    int row = 0;
+    DataLineFault fault = DataLineFault::None;
+};
+// The rows 1 .. rowCount-1 of a word grid that the writer would turn into lines
+// that read back as something else. Only a list that skipped the grammar check
+// can hold such rows.
+std::vector<UnwritableRow> unwritableRows(const CellStore &cells);
 
 // The line written for one row, without a line end.
 QByteArray formatDataLine(QByteArrayView reading, QByteArrayView word, QByteArrayView partOfSpeech);

@@ -1,7 +1,8 @@
 #pragma once
 // File input for word lists, whole or in pieces, with failures raised as
-// IoError carrying the program's fixed messages. Files are written through
-// platform/atomicfile.
+// IoError carrying the program's fixed messages. Only regular files are read:
+// a pipe, a device or a folder gives "不正なﾌｧｲﾙ名です" at once. Files are
+// written through platform/atomicfile.
 
 #include <QByteArray>
 #include <QByteArrayView>

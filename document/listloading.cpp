@@ -1,8 +1,10 @@
 #include "document/listloading.h"
 
+#include "document/fileio.h"
 #include "document/jmfreader.h"
 #include "platform/consoleprinter.h"
 #include "platform/errors.h"
+#include "platform/fileidentity.h"
 
 namespace kelvari {
 
@@ -19,6 +21,36 @@ std::optional<LoadResult> loadWordListFile(const QString &path, CellStore &cells
         print.fileError(path, e.message());
         return std::nullopt;
     }
+}
+
+bool holdsWordList(const QString &path) {
+    // The reader decides from the first line, and a longer one is no marker line.
+    constexpr qsizetype kHead = 64;
+    QByteArray head;
+    try {
+        readFileInPieces(
+            path,
+            [&head](QByteArrayView piece, qint64) {
+                head += piece;
+                return head.size() < kHead;
+            },
+            kHead);
+    } catch (const AppError &) {
+        return false;
+    }
+    return parseJmf(head).accepted();
+}
+
+bool outputIsAnInput(const QString &outPath, const QStringList &inputs, ConsolePrinter &print) {
+    for (const QString &input : inputs) {
+        if (isSameFile(outPath, input)) {
+            print.fileError(
+                outPath,
+                QStringLiteral("入力ファイル %1 と同じファイルには書き出せません。").arg(input));
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace kelvari

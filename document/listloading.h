@@ -5,6 +5,7 @@
 #include "document/wordlist.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace kelvari {
@@ -19,5 +20,14 @@ constexpr int kCommandLineMaxRow = 100;
 // word list.
 std::optional<LoadResult> loadWordListFile(const QString &path, CellStore &cells,
                                            ConsolePrinter &print);
+
+// True, after printing "out: reason", when `outPath` is one of `inputs` (also
+// through another path or a link): writing it would replace an input. Checked
+// before anything is read or written.
+bool outputIsAnInput(const QString &outPath, const QStringList &inputs, ConsolePrinter &print);
+
+// True when `path` is a regular file that begins with the word-list marker line.
+// Reads only the file's first bytes; false when it cannot be read.
+bool holdsWordList(const QString &path);
 
 } // namespace kelvari

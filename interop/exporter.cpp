@@ -96,6 +96,22 @@ private:
     std::unordered_map<std::string_view, QByteArray> m_names; // keys view posMappings()
 };
 
+// The first character of a line that the format's readers pass over as a
+// comment or header line; 0 when there is none (SKK's ";" is checked with the
+// blank).
+char commentMark(InteropFormat format) {
+    switch (format) {
+    case InteropFormat::Mozc:
+        return '#';
+    case InteropFormat::MsIme:
+        return '!';
+    case InteropFormat::Skk:
+    case InteropFormat::Text:
+        break;
+    }
+    return 0;
+}
+
 struct Built {
     QByteArray buffer; // CP932
     QList<QByteArray> problems;
@@ -135,6 +151,13 @@ Built build(InteropFormat format, const CellStore &cells, bool exact) {
             out.blocking = true;
             continue;
         }
+        if (const char mark = commentMark(format); mark != 0 && reading.front() == mark) {
+            out.problems.append(
+                rowProblem(row, QStringLiteral("行目：読みが「%1」で始まるため書き出しません。")
+                                    .arg(QLatin1Char(mark))));
+            out.blocking = true;
+            continue;
+        }
         if (exact && (!decodesExactly(reading) || !decodesExactly(word) ||
                       (format != InteropFormat::Skk && !decodesExactly(pos)))) {
             out.problems.append(
@@ -168,11 +191,12 @@ Built build(InteropFormat format, const CellStore &cells, bool exact) {
 }
 
 // SKK wants one line per reading, candidates between slashes. A candidate that
-// holds "/" or ";", or that could be taken for an expression, is written as a
-// concat form with those characters as octal escapes.
+// holds "/" or ";", that could be taken for an expression, or that readers would
+// pass over as empty (blanks only) is written as a concat form with the
+// quoting-sensitive characters as octal escapes.
 void appendSkkCandidate(QString &out, QStringView word) {
     const bool plain = !word.contains(u'/') && !word.contains(u';') && !word.startsWith(u'(') &&
-                       !word.startsWith(u'[');
+                       !word.startsWith(u'[') && !word.trimmed().isEmpty();
     if (plain) {
         out += word;
         return;

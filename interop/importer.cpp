@@ -1,6 +1,7 @@
 #include "interop/importer.h"
 
 #include "check/partsofspeech.h"
+#include "document/dataline.h"
 #include "document/wordlist.h"
 #include "platform/sjis.h"
 
@@ -266,8 +267,14 @@ private:
             const qsizetype semi = cand.indexOf(u';'); // an annotation follows
             if (semi >= 0)
                 cand.truncate(semi);
-            if (std::optional<QString> plainWord = decodeConcat(cand))
+            if (std::optional<QString> plainWord = decodeConcat(cand)) {
+                // Escapes can spell characters no line of the file could hold.
+                if (plainWord->contains(QChar(0)) || plainWord->contains(u'\n')) {
+                    problem(number, reasonText(u"改行か NUL 文字を含みます"));
+                    continue;
+                }
                 cand = keep(std::move(*plainWord));
+            }
             add(number, reading, cand, pos);
         }
     }
@@ -287,9 +294,23 @@ void appendEntry(QString &buffer, const Entry &e) {
     buffer += u'\n';
 }
 
-// The CP932 bytes are split back into rows: NUL and LF are never part of a
-// double-byte character.
-void takeRows(QByteArrayView bytes, std::vector<PackedRow> &rows) {
+QString entryText(const Entry &e) {
+    QString text;
+    text += e.reading;
+    text += u'\t';
+    text += e.word;
+    text += u'\t';
+    text += e.pos;
+    return text;
+}
+
+// The CP932 bytes of the entries from `first` on are split back into rows: NUL
+// and LF are never part of a double-byte character. A row that a data line of
+// the word-list file cannot hold, because it would read back as something else,
+// is left out and listed as a line Shift-JIS cannot hold is.
+void takeRows(QByteArrayView bytes, const Entry *first, std::vector<PackedRow> &rows,
+              QList<ImportProblem> &problems) {
+    const Entry *entry = first;
     qsizetype start = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (bytes[i] != '\n')
@@ -297,8 +318,15 @@ void takeRows(QByteArrayView bytes, std::vector<PackedRow> &rows) {
         const QByteArrayView line = bytes.sliced(start, i - start);
         const qsizetype a = line.indexOf('\0');
         const qsizetype b = line.lastIndexOf('\0');
-        rows.push_back(CellStore::packRow(
-            {QByteArrayView(), line.first(a), line.sliced(a + 1, b - a - 1), line.sliced(b + 1)}));
+        const QByteArrayView reading = line.first(a);
+        const QByteArrayView word = line.sliced(a + 1, b - a - 1);
+        const QByteArrayView pos = line.sliced(b + 1);
+        const DataLineFault fault = dataLineFault(reading, word, pos);
+        if (fault == DataLineFault::None)
+            rows.push_back(CellStore::packRow({QByteArrayView(), reading, word, pos}));
+        else
+            problems.append({entry->line, entryText(*entry), dataLineFaultText(fault)});
+        ++entry;
         start = i + 1;
     }
 }
@@ -313,7 +341,7 @@ void encodeBlock(const std::vector<Entry> &entries, std::vector<PackedRow> &rows
     QStringEncoder enc("windows-31j", QStringConverter::Flag::Stateless);
     const QByteArray bytes = enc.encode(buffer);
     if (!enc.hasError()) {
-        takeRows(bytes, rows);
+        takeRows(bytes, entries.data(), rows, problems);
         return;
     }
     for (const Entry &e : entries) {
@@ -321,16 +349,10 @@ void encodeBlock(const std::vector<Entry> &entries, std::vector<PackedRow> &rows
         appendEntry(buffer, e);
         const sjis::EncodeResult one = sjis::encode(buffer);
         if (one.ok()) {
-            takeRows(one.bytes, rows);
+            takeRows(one.bytes, &e, rows, problems);
             continue;
         }
-        QString text;
-        text += e.reading;
-        text += u'\t';
-        text += e.word;
-        text += u'\t';
-        text += e.pos;
-        problems.append({e.line, text,
+        problems.append({e.line, entryText(e),
                          QString::fromUtf16(u"Shift-JIS にない文字「") + one.unmappable +
                              QString::fromUtf16(u"」を含みます")});
     }
@@ -344,18 +366,18 @@ ImportResult importWordList(InteropFormat format, QByteArrayView fileBytes) {
     result.encoding = decoded.detected.encoding;
     result.rows.reserve(decoded.lines.size());
     Parser parser(format);
-    QList<ImportProblem> unencodable;
+    QList<ImportProblem> unwritable;
     constexpr size_t kBlock = 4096;
     for (size_t i = 0; i < decoded.lines.size(); ++i) {
         parser.line(int(i + 1), decoded.line(i), decoded.lines[i].readable);
         if (parser.entries.size() >= kBlock) {
-            encodeBlock(parser.entries, result.rows, unencodable);
+            encodeBlock(parser.entries, result.rows, unwritable);
             parser.clear();
         }
     }
-    encodeBlock(parser.entries, result.rows, unencodable);
+    encodeBlock(parser.entries, result.rows, unwritable);
     result.problems = std::move(parser.problems);
-    result.problems.append(unencodable);
+    result.problems.append(unwritable);
     std::stable_sort(
         result.problems.begin(), result.problems.end(),
         [](const ImportProblem &a, const ImportProblem &b) { return a.line < b.line; });

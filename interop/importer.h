@@ -1,8 +1,10 @@
 #pragma once
 // Reads the user-dictionary text of other input methods (and plain tab- or
-// comma-separated text) into word-list rows. Lines that cannot be read, or
-// whose characters Shift-JIS cannot hold, are listed and left out: nothing is
-// repaired or replaced.
+// comma-separated text) into word-list rows. Lines that cannot be read, whose
+// characters Shift-JIS cannot hold, or that a word-list file cannot hold as they
+// are (a reading with a separator, say), are listed and left out: nothing is
+// repaired or replaced. Every row that comes out reads back from a saved list
+// as exactly itself.
 
 #include "grid/cellstore.h"
 #include "interop/posmapping.h"

@@ -66,6 +66,7 @@ QByteArray interopUsage() {
            "       ruvex-check --duplicates FILE...\n"
            "Export refuses lists with grammar errors or rows the format cannot hold\n"
            "unless --force is given (such rows are then left out and listed).\n"
+           "OUT is never one of the FILEs, and an export never replaces a word list.\n"
            "Import lists the lines it could not take. Exit status: 0 done, 1 refused,\n"
            "lines left out or duplicates found, 2 a file failed, 64 usage error.\n";
 }
@@ -82,6 +83,13 @@ int runExport(const QStringList &args, const InteropSink &out, const InteropSink
     const QString outPath = parsed->operands[1];
     const QStringList files = parsed->operands.mid(2);
     ConsolePrinter print(out, err, parsed->sjisOutput);
+    if (outputIsAnInput(outPath, files, print))
+        return InteropExit::FileFailed;
+    // "--export mozc a.jmf b.jmf" meant to export both lists, not to replace one.
+    if (holdsWordList(outPath)) {
+        print.fileError(outPath, QStringLiteral("辞書作成ファイルなので上書きしません。"));
+        return InteropExit::FileFailed;
+    }
 
     ExportOptions options;
     options.force = parsed->force;
@@ -147,6 +155,8 @@ int runImport(const QStringList &args, const InteropSink &out, const InteropSink
     const QString outPath = parsed->operands[1];
     const QString inPath = parsed->operands[2];
     ConsolePrinter print(out, err, parsed->sjisOutput);
+    if (outputIsAnInput(outPath, {inPath}, print))
+        return InteropExit::FileFailed;
 
     ImportResult imported;
     try {

@@ -1,6 +1,10 @@
 // Runs the built ruvex-check program as a user or a script would.
 
+#include "check/grammarcheck.h"
+#include "document/jmfreader.h"
+#include "document/wordlist.h"
 #include "platform/sjis.h"
+#include "tests/support/fedfifo.h"
 #include "tests/support/testdataroot.h"
 
 #include <QProcess>
@@ -121,10 +125,10 @@ private slots:
         QVERIFY(utf8(run.out).contains(QStringLiteral("文法エラーはありませんでした。")));
     }
 
-    // A list on disk is read again for every section instead of being held;
-    // through a pipe it is held whole as the editor holds it. Both give the same
-    // rows and report, also where a line end or a line crosses the end of the
-    // reader's first piece (256 KiB).
+    // A list on disk is read again for every section instead of being held. It
+    // gives the rows and the report that the editor's reader and check give,
+    // also where a line end or a line crosses the end of the reader's first
+    // piece (256 KiB).
     void streamedFileReadsAsTheEditorReads_data() {
         QTest::addColumn<int>("crOffset"); // where a CR stands, from the piece's end
         QTest::newRow("CR LF end the piece") << -2;
@@ -153,15 +157,47 @@ private slots:
         bytes += "last,line,without end\x1a" + sj(u"後,ろ,名詞\r\n");
         const QString path = file(QStringLiteral("streamed.jmf"), bytes);
 
-        const Run streamed = ruvexCheck({QStringLiteral("--rows"), path});
-        const Run held =
-            ruvexCheck({QStringLiteral("--rows"), QStringLiteral("/dev/stdin")}, &bytes);
+        CellStore cells = newWordGrid(100);
+        applyWordList(cells, parseJmf(bytes), LoadMode::Open, 1, 100);
+        QByteArray expected;
+        for (int row = 1; row < cells.rowCount(); ++row) {
+            if (isBlankWordRow(cells, row))
+                continue;
+            expected += QByteArray::number(row) + '\t' + cells.cell(WordColumn::Reading, row) +
+                        '\t' + cells.cell(WordColumn::Word, row) + '\t' +
+                        cells.cell(WordColumn::PartOfSpeech, row) + '\n';
+        }
+        const GrammarReport report = runGrammarCheck(cells);
+        QVERIFY(report.errorsFound);
+        for (const QByteArray &line : report.lines)
+            expected += line + '\n';
+
+        const Run streamed = ruvexCheck({QStringLiteral("--sjis"), QStringLiteral("--rows"), path});
         QCOMPARE(streamed.status, 1);
-        QCOMPARE(held.status, 1);
-        QVERIFY(utf8(streamed.out).endsWith(QStringLiteral("行目：単語がありません。\n")));
-        QCOMPARE(streamed.out.size(), held.out.size());
-        QVERIFY(streamed.out == held.out);
+        QVERIFY(streamed.out.endsWith(sj(u"行目：単語がありません。\n")));
+        QCOMPARE(streamed.out.size(), expected.size());
+        QVERIFY(streamed.out == expected);
         QVERIFY(streamed.err.isEmpty());
+    }
+
+    // A named pipe would keep the checker waiting in open() for a writer, and a
+    // device may never end: only regular files are read.
+    void onlyRegularFilesAreRead() {
+#ifdef Q_OS_UNIX
+        const QString pipe = m_dir.filePath(QStringLiteral("pipe.jmf"));
+        const FedFifo fed(pipe, jmf({QStringLiteral("よみ,読み,名詞")}));
+        QVERIFY(fed.isValid());
+        for (const QString &path : {pipe, QStringLiteral("/dev/null")}) {
+            const Run run = ruvexCheck({path});
+            QCOMPARE(run.status, 2);
+            QCOMPARE(utf8(run.err), path + QStringLiteral(": 不正なﾌｧｲﾙ名です\n"));
+        }
+        const QString out = m_dir.filePath(QStringLiteral("from-pipe.jmf"));
+        QCOMPARE(ruvexCheck({QStringLiteral("--rewrite"), out, pipe}).status, 2);
+        QVERIFY(!QFile::exists(out));
+#else
+        QSKIP("needs named pipes");
+#endif
     }
 
     // Output that nobody received is a failure, whether the writes fail while the
@@ -260,6 +296,60 @@ private slots:
                  jmf({QStringLiteral("!!コメント：*下書き"), QStringLiteral("漢字,単語,名詞")}));
         QCOMPARE(ruvexCheck({QStringLiteral("--rewrite"), out, starred}).status, 0);
         QVERIFY(readFileBytes(out).endsWith(sj(u"漢字,単語,名詞\r\n")));
+    }
+
+    // With the check skipped, a row whose line would read back changed is never
+    // written: a last "*" of the part of speech would be taken for a marker.
+    void rewriteRefusesRowsThatWouldReadBackChanged() {
+        const QString in =
+            file(QStringLiteral("marker.jmf"),
+                 jmf({QStringLiteral("!!コメント：*下書き"), QStringLiteral("よみ,語,名詞"),
+                      QStringLiteral("よみ,語,名詞**")}));
+        const QString out = m_dir.filePath(QStringLiteral("changed.jmf"));
+        const Run run = ruvexCheck({QStringLiteral("--rewrite"), out, in});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(utf8(run.err),
+                 QStringLiteral("2行目：品詞が「*」か「$」で終わります\n"
+                                "読み返すと変わってしまう行があるため書き出しませんでした。\n"));
+        QVERIFY(!QFile::exists(out));
+    }
+
+    // Nothing replaces an input, nor a word list by an export: the command is
+    // refused before anything is written.
+    void inputsAreNeverReplaced_data() {
+        QTest::addColumn<QStringList>("args"); // OUT is a.jmf, through "{dir}"
+        QTest::addColumn<QString>("reason");
+        const QString same =
+            QStringLiteral("入力ファイル {dir}/a.jmf と同じファイルには書き出せません。");
+        QTest::newRow("rewrite over the input")
+            << QStringList{QStringLiteral("--rewrite"), QStringLiteral("{dir}/a.jmf"),
+                           QStringLiteral("{dir}/a.jmf")}
+            << same;
+        QTest::newRow("rewrite over the input by another path")
+            << QStringList{QStringLiteral("--rewrite"), QStringLiteral("{dir}/./a.jmf"),
+                           QStringLiteral("{dir}/a.jmf")}
+            << same;
+        QTest::newRow("import over the input")
+            << QStringList{QStringLiteral("--import"), QStringLiteral("text"),
+                           QStringLiteral("{dir}/a.jmf"), QStringLiteral("{dir}/a.jmf")}
+            << same;
+        QTest::newRow("export over a word list that is no input")
+            << QStringList{QStringLiteral("--export"), QStringLiteral("mozc"),
+                           QStringLiteral("{dir}/a.jmf"), QStringLiteral("{dir}/b.jmf")}
+            << QStringLiteral("辞書作成ファイルなので上書きしません。");
+    }
+    void inputsAreNeverReplaced() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, reason);
+        const QByteArray list = jmf({QStringLiteral("よみ,読み,名詞")});
+        const QString a = file(QStringLiteral("a.jmf"), list);
+        file(QStringLiteral("b.jmf"), list);
+        args.replaceInStrings(QStringLiteral("{dir}"), m_dir.path());
+        const Run run = ruvexCheck(args);
+        QCOMPARE(run.status, 2);
+        QCOMPARE(utf8(run.err), args[args.size() - 2] + QStringLiteral(": ") +
+                                    reason.replace(QStringLiteral("{dir}"), m_dir.path()) + u'\n');
+        QCOMPARE(readFileBytes(a), list);
     }
 
     void rewriteToUnwritablePlace() {

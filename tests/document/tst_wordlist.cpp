@@ -1,4 +1,5 @@
 #include "document/dataline.h"
+#include "document/fileio.h"
 #include "document/jmfreader.h"
 #include "document/jmfwriter.h"
 #include "document/snapshot.h"
@@ -7,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/sjis.h"
 #include "tests/document/wordlisttestutil.h"
+#include "tests/support/fedfifo.h"
 #include "tests/support/testdataroot.h"
 
 #include <QTemporaryDir>
@@ -52,6 +54,34 @@ QList<QByteArray> dataLines(const QByteArray &file) {
 
 JmfHeader fixedHeader(const QByteArray &comment = {}) {
     return {QByteArray("x.jmf"), comment, QByteArray("2026/12/09 13:05:07")};
+}
+
+// Whether `file` reads back as exactly the one row given (as no row for a blank one).
+bool holdsOnly(const QByteArray &file, const QByteArray &reading, const QByteArray &word,
+               const QByteArray &pos) {
+    const JmfContent back = parseJmf(file);
+    if (reading.isEmpty() && word.isEmpty() && pos.isEmpty())
+        return back.rowCount() == 0;
+    return back.rowCount() == 1 && back.row(0).reading == reading && back.row(0).word == word &&
+           back.row(0).partOfSpeech == pos;
+}
+
+// Whether the row, saved by the writer and read by the reader, comes back as it was.
+bool readsBackAsItself(const QByteArray &reading, const QByteArray &word, const QByteArray &pos) {
+    CellStore cells(WordColumn::Count, 2);
+    cells.setCell(WordColumn::Reading, 1, reading);
+    cells.setCell(WordColumn::Word, 1, word);
+    cells.setCell(WordColumn::PartOfSpeech, 1, pos);
+    return holdsOnly(buildWordListFile(fixedHeader(), cells), reading, word, pos);
+}
+
+// The same for the data line alone, for many rows.
+bool lineReadsBackAsItself(const QByteArray &reading, const QByteArray &word,
+                           const QByteArray &pos) {
+    QByteArray file = "!!DICUT10\r\n";
+    if (!reading.isEmpty() || !word.isEmpty() || !pos.isEmpty()) // a blank row is not written
+        appendDataLine(file, reading, word, pos);
+    return holdsOnly(file + "\r\n", reading, word, pos);
 }
 
 #ifdef Q_OS_UNIX
@@ -205,6 +235,71 @@ private slots:
         QCOMPARE(sjis::decode(ParseDataLine(line).word), word);
     }
 
+    // A row either reads back from a saved list as exactly itself, or
+    // dataLineFault() says why not.
+    void dataLineFault_data() {
+        QTest::addColumn<QByteArray>("reading");
+        QTest::addColumn<QByteArray>("word");
+        QTest::addColumn<QByteArray>("partOfSpeech");
+        QTest::addColumn<int>("fault");
+        const auto row = [](const char *name, QByteArray reading, QByteArray word, QByteArray pos,
+                            DataLineFault fault) {
+            QTest::newRow(name) << reading << word << pos << int(fault);
+        };
+        using F = DataLineFault;
+        row("plain", sj(u"よみ"), sj(u"単語"), sj(u"名詞"), F::None);
+        row("quoted word", sj(u"こすもす"), sj(u"Kosmos, Cosmos"), sj(u"固有一般"), F::None);
+        row("blank row", {}, {}, {}, F::None);
+        row("comma as second byte", "\x81,", "a", "b", F::None);
+        row("word ending in a lead byte, quoted", "a", "b,\x81", "c", F::None);
+        row("reading with 、", sj(u"こすもす、こすもす"), sj(u"Kosmos, Cosmos"), sj(u"固有一般"),
+            F::SeparatorInReading);
+        row("reading with ,", "a,b", "c", "d", F::SeparatorInReading);
+        row("part of speech with 、", "a", "b", sj(u"名詞、副詞"), F::SeparatorInPartOfSpeech);
+        row("part of speech ending in *", "a", "b", sj(u"名詞*"), F::MarkerEndsPartOfSpeech);
+        row("part of speech $", "a", "b", "$", F::MarkerEndsPartOfSpeech);
+        row("reading beginning with !!", "!!a", "b", "c", F::CommentMark);
+        row("CR in the word", "a", "b\rc", "d", F::LineEnd);
+        row("Ctrl-Z in the part of speech", "a", "b", "c\x1A", F::LineEnd);
+        row("reading ending in a lead byte", "a\x81", "b", "c", F::LoneLeadByte);
+        row("word ending in a lead byte", "a", "b\x81", "c", F::LoneLeadByte);
+    }
+    void dataLineFault() {
+        QFETCH(QByteArray, reading);
+        QFETCH(QByteArray, word);
+        QFETCH(QByteArray, partOfSpeech);
+        QFETCH(int, fault);
+        QCOMPARE(int(kelvari::dataLineFault(reading, word, partOfSpeech)), fault);
+        QCOMPARE(readsBackAsItself(reading, word, partOfSpeech), fault == int(DataLineFault::None));
+        if (fault != int(DataLineFault::None))
+            QVERIFY(!dataLineFaultText(DataLineFault(fault)).isEmpty());
+    }
+
+    // Every row of up to two bytes a cell from the bytes that matter to the
+    // reader: the fault is named exactly when the row would not read back.
+    void dataLineFaultDecidesEveryShortRow() {
+        const QByteArray alphabet("\x81,A\"*!\r", 7); // 0x81 0x41 is "、"
+        QList<QByteArray> cells{QByteArray()};
+        for (char a : alphabet) {
+            cells << QByteArray(1, a);
+            for (char b : alphabet)
+                cells << QByteArray(1, a) + b;
+        }
+        for (const QByteArray &reading : cells) {
+            for (const QByteArray &word : cells) {
+                for (const QByteArray &pos : cells) {
+                    const bool held =
+                        kelvari::dataLineFault(reading, word, pos) == DataLineFault::None;
+                    if (held != lineReadsBackAsItself(reading, word, pos))
+                        QFAIL(qPrintable(QStringLiteral("%1 | %2 | %3")
+                                             .arg(QString::fromLatin1(reading.toHex(' ')),
+                                                  QString::fromLatin1(word.toHex(' ')),
+                                                  QString::fromLatin1(pos.toHex(' ')))));
+                }
+            }
+        }
+    }
+
     // --- reader ----------------------------------------------------------
     void readerLineRules_data() {
         QTest::addColumn<QByteArray>("bytes");
@@ -322,6 +417,47 @@ private slots:
         } catch (const IoError &e) {
             QCOMPARE(e.message(), QStringLiteral("不正なﾌｧｲﾙ名です"));
         }
+    }
+
+    // A named pipe would keep a reader waiting in open() until something writes
+    // to it, and a device may never end: every reader refuses them at once.
+    void readersReadOnlyRegularFiles_data() {
+        QTest::addColumn<int>("reader");
+        QTest::newRow("the editor's open") << 0;
+        QTest::newRow("the import's whole file") << 1;
+        QTest::newRow("the checker's pieces") << 2;
+    }
+    void readersReadOnlyRegularFiles() {
+#ifdef Q_OS_UNIX
+        QFETCH(int, reader);
+        const auto read = [reader](const QString &path) {
+            if (reader == 0)
+                readJmfFile(path);
+            else if (reader == 1)
+                readWholeFile(path);
+            else
+                JmfFileReader(path).readRows([](const DataLineFields &){});
+        };
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath(QStringLiteral("pipe.jmf"));
+        const FedFifo fed(pipe, "!!DICUT10\r\na,b,c\r\n");
+        QVERIFY(fed.isValid());
+        for (const QString &path : {pipe, QStringLiteral("/dev/null")}) {
+            try {
+                read(path);
+                QFAIL(qPrintable(path + QStringLiteral(" was read")));
+            } catch (const IoError &e) {
+                QCOMPARE(e.message(), QStringLiteral("不正なﾌｧｲﾙ名です"));
+            }
+        }
+        // A link to a regular file is read as the file.
+        const QString target = dir.filePath(QStringLiteral("list.jmf"));
+        QVERIFY(writeFileBytes(target, "!!DICUT10\r\na,b,c\r\n"));
+        QVERIFY(QFile::link(target, dir.filePath(QStringLiteral("link.jmf"))));
+        read(dir.filePath(QStringLiteral("link.jmf")));
+#else
+        QSKIP("needs named pipes");
+#endif
     }
 
     // --- applying a load to the grid --------------------------------------

@@ -2,6 +2,8 @@
 // encoding detection and duplicates.
 
 #include "check/partsofspeech.h"
+#include "document/jmfreader.h"
+#include "document/jmfwriter.h"
 #include "interop/duplicates.h"
 #include "interop/exporter.h"
 #include "interop/importer.h"
@@ -61,7 +63,7 @@ QStringList fixtureRows() {
     rows << QString::fromUtf16(u"かんま|A,B、C|名詞")
          << QString::fromUtf16(u"すらっしゅ|a/b;c|名詞") << QString::fromUtf16(u"かっこ|(笑)|名詞")
          << QString::fromUtf16(u"よみ0|別語|名詞") << QString() // a blank row in the middle
-         << QString::fromUtf16(u"ｶﾅ|半角ｶﾅ|名詞");
+         << QString::fromUtf16(u"ｶﾅ|半角ｶﾅ|名詞") << QString::fromUtf16(u"くうはく|　|名詞");
     return rows;
 }
 
@@ -84,10 +86,14 @@ private slots:
     void exportBytes_data();
     void exportBytes();
     void exportRefusesFaultyRowsUnlessForced();
+    void exportRefusesReadingsItsReadersPassOver_data();
+    void exportRefusesReadingsItsReadersPassOver();
     void faultsFarIntoLongListsAreNamed();
     void encodingDetection_data();
     void encodingDetection();
     void importListsWhatItCannotTake();
+    void importedRowsReadBackAsThemselves_data();
+    void importedRowsReadBackAsThemselves();
     void importPlainText();
     void importAppendsAfterLastFilledRow();
     void duplicates();
@@ -288,6 +294,33 @@ void TestInterop::exportRefusesFaultyRowsUnlessForced() {
     QCOMPARE(b.entries, 1);
 }
 
+// A line beginning with the format's comment mark would be passed over by the
+// import and by the other input method alike.
+void TestInterop::exportRefusesReadingsItsReadersPassOver_data() {
+    QTest::addColumn<InteropFormat>("format");
+    QTest::addColumn<QString>("reading");
+    QTest::newRow("mozc") << InteropFormat::Mozc << QStringLiteral("#はっしゅ");
+    QTest::newRow("msime") << InteropFormat::MsIme << QStringLiteral("!びっくり");
+}
+
+void TestInterop::exportRefusesReadingsItsReadersPassOver() {
+    QFETCH(InteropFormat, format);
+    QFETCH(QString, reading);
+    const CellStore cells =
+        wordGrid({QString::fromUtf16(u"ほん|本|名詞"), reading + QString::fromUtf16(u"|語|名詞")});
+    const ExportResult refused = exportRows(format, cells, ExportOptions{});
+    QVERIFY(!refused.accepted);
+    QCOMPARE(refused.problems,
+             QList<QByteArray>{sj(u"2行目：読みが「") + reading.first(1).toLatin1() +
+                               sj(u"」で始まるため書き出しません。")});
+
+    ExportOptions forced;
+    forced.force = true;
+    const ImportResult back = importWordList(format, exportRows(format, cells, forced).bytes);
+    QCOMPARE(back.rows.size(), size_t(1));
+    QCOMPARE(importedText(back, 0), QString::fromUtf16(u"ほん|本|名詞"));
+}
+
 void TestInterop::faultsFarIntoLongListsAreNamed() {
     constexpr int kRows = 20000;
     constexpr int kBroken = 15000;
@@ -377,6 +410,62 @@ void TestInterop::importListsWhatItCannotTake() {
     QCOMPARE(s.rows.size(), size_t(2));
     QCOMPARE(s.problems.size(), 1);
     QCOMPARE(s.problems[0].line, 2);
+}
+
+// A row that a saved word list would read back as something else is left out
+// and listed; every row that is kept comes back from the saved list unchanged.
+void TestInterop::importedRowsReadBackAsThemselves_data() {
+    QTest::addColumn<InteropFormat>("format");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    const QString fine = QString::fromUtf16(u"ほん\t本\t名詞\r\nかんま\tA,B、C\t名詞\r\n");
+    QTest::newRow("reading with 、")
+        << InteropFormat::MsIme
+        << QString::fromUtf16(u"こすもす、こすもす\tKosmos, Cosmos\t固有名詞\r\n") + fine
+        << QString::fromUtf16(u"読みに区切りの「,」か「、」を含みます");
+    QTest::newRow("part of speech with 、")
+        << InteropFormat::Text << QString::fromUtf16(u"ぶ,語,名詞、副詞\n") + fine
+        << QString::fromUtf16(u"品詞に区切りの「,」か「、」を含みます");
+    QTest::newRow("part of speech ending in a marker")
+        << InteropFormat::Mozc << QString::fromUtf16(u"ま\t語\t名詞*\t\n") + fine
+        << QString::fromUtf16(u"品詞が「*」か「$」で終わります");
+    QTest::newRow("reading beginning with !!")
+        << InteropFormat::Text << QString::fromUtf16(u"!!よみ,語,名詞\n") + fine
+        << QString::fromUtf16(u"読みが「!!」で始まります");
+    QTest::newRow("line break spelled in a concat form")
+        << InteropFormat::Skk << QString::fromUtf16(u"らいん /(concat \"a\\012b\")/\nほん /本/\n")
+        << QString::fromUtf16(u"改行か NUL 文字を含みます");
+    // The converter gives U+001C the byte of Ctrl-Z.
+    QTest::newRow("Ctrl-Z in the word")
+        << InteropFormat::Skk << QString::fromUtf16(u"ぜっと /a\x1C;注/\nほん /本/\n")
+        << QString::fromUtf16(u"行やファイルの終わりとなる制御文字 (CR, Ctrl-Z) を含みます");
+}
+
+void TestInterop::importedRowsReadBackAsThemselves() {
+    QFETCH(InteropFormat, format);
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    const ImportResult r = importWordList(format, file.toUtf8());
+    QStringList problems;
+    for (const ImportProblem &p : r.problems)
+        problems << formatImportProblem(p);
+    QVERIFY2(std::any_of(r.problems.cbegin(), r.problems.cend(),
+                         [&](const ImportProblem &p) { return p.line == 1 && p.reason == reason; }),
+             qPrintable(problems.join(u'\n')));
+    QCOMPARE(r.rows.size(), size_t(format == InteropFormat::Skk ? 1 : 2)); // the others are kept
+
+    std::vector<PackedRow> rows = r.rows;
+    CellStore cells = newWordGrid(100);
+    appendImportedRows(cells, std::move(rows), 100);
+    const JmfContent back =
+        parseJmf(buildWordListFile({QByteArray("x.jmf"), {}, QByteArray("2024/01/02")}, cells));
+    QCOMPARE(size_t(back.rowCount()), r.rows.size());
+    for (qsizetype i = 0; i < back.rowCount(); ++i) {
+        const DataLineFields f = back.row(i);
+        QCOMPARE(dec(f.reading.toByteArray()) + u'|' + dec(f.word.toByteArray()) + u'|' +
+                     dec(f.partOfSpeech.toByteArray()),
+                 importedText(r, size_t(i)));
+    }
 }
 
 void TestInterop::importPlainText() {

@@ -3,9 +3,14 @@
 #include "interop/interopcli.h"
 #include "platform/sjis.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 using namespace kelvari;
 
@@ -55,6 +60,8 @@ private slots:
     void exportJoinsSeveralLists();
     void importWritesAWordList();
     void duplicatesExitStatus();
+    void outputThatIsAnInputIsRefused_data();
+    void outputThatIsAnInputIsRefused();
     void usageErrors();
 
 private:
@@ -119,6 +126,54 @@ void TestInteropCli::duplicatesExitStatus() {
     r = run(runDuplicates, {path("u.jmf")});
     QCOMPARE(r.status, InteropExit::Done);
     QVERIFY(r.out.isEmpty());
+}
+
+// OUT that is one of the inputs, however it is named, is refused before
+// anything is read or written: the input stays as it was.
+void TestInteropCli::outputThatIsAnInputIsRefused_data() {
+    QTest::addColumn<bool>("exporting");
+    QTest::addColumn<QString>("way");
+    for (const bool exporting : {true, false}) {
+        for (const char *way : {"same path", "other spelling", "symbolic link", "hard link"}) {
+            QTest::addRow("%s, %s", exporting ? "export" : "import", way)
+                << exporting << QString::fromLatin1(way);
+        }
+    }
+}
+
+void TestInteropCli::outputThatIsAnInputIsRefused() {
+    QFETCH(bool, exporting);
+    QFETCH(QString, way);
+    const QByteArray list = jmf({QString::fromUtf16(u"ほん,本,名詞")});
+    const QByteArray mozc = QString::fromUtf16(u"ほん\t本\t名詞\t\n").toUtf8();
+    writeFile(path("a.jmf"), list);
+    writeFile(path("b.in"), exporting ? list : mozc);
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("sub")));
+    QString out = path("b.in");
+    if (way == u"other spelling") {
+        out = path("sub/../b.in");
+    } else if (way == u"symbolic link") {
+        out = path("sub/link");
+        QFile::remove(out);
+        QVERIFY(QFile::link(path("b.in"), out));
+    } else if (way == u"hard link") {
+#ifdef Q_OS_UNIX
+        out = path("sub/hard");
+        QFile::remove(out);
+        QCOMPARE(
+            ::link(QFile::encodeName(path("b.in")).constData(), QFile::encodeName(out).constData()),
+            0);
+#else
+        QSKIP("hard links are made here through POSIX");
+#endif
+    }
+    const Run r = exporting
+                      ? run(runExport, {QStringLiteral("mozc"), out, path("a.jmf"), path("b.in")})
+                      : run(runImport, {QStringLiteral("mozc"), out, path("b.in")});
+    QCOMPARE(r.status, InteropExit::FileFailed);
+    QCOMPARE(r.err, sj(out + QStringLiteral(": 入力ファイル ") + path("b.in") +
+                       QStringLiteral(" と同じファイルには書き出せません。\n")));
+    QCOMPARE(readFile(path("b.in")), exporting ? list : mozc);
 }
 
 void TestInteropCli::usageErrors() {
