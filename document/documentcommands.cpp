@@ -1,5 +1,6 @@
 #include "document/documentcommands.h"
 
+#include "document/dataline.h"
 #include "document/jmfreader.h"
 #include "document/jmfwriter.h"
 #include "document/wordlist.h"
@@ -35,6 +36,19 @@ QString DocumentCommands::addOpenMessage() {
            QStringLiteral("\r\n") +
            QStringLiteral("カーソル行の下にある文字は全て上書きされます。") +
            QStringLiteral("\r\n") + QStringLiteral("カーソルの位置は現在の行でよろしいですか?");
+}
+
+QString DocumentCommands::unwritableMessage(const std::vector<UnwritableRow> &rows) {
+    // A handful names the kind of fault; a list of thousands helps nobody.
+    constexpr std::size_t kShown = 10;
+    QString text =
+        QStringLiteral("次の行はファイルから読み直すと別の内容になるため、保存しませんでした。");
+    for (std::size_t i = 0; i < std::min(rows.size(), kShown); ++i)
+        text += QStringLiteral("\n") + QString::number(rows[i].row) + QStringLiteral("行目：") +
+                dataLineFaultText(rows[i].fault);
+    if (rows.size() > kShown)
+        text += QStringLiteral("\nほか%1行").arg(rows.size() - kShown);
+    return text;
 }
 
 QString DocumentCommands::askToSaveMessage(const QString &currentFileName) {
@@ -140,6 +154,13 @@ void DocumentCommands::saveWordList(const QString &path) {
     doc.setSaveSucceeded(false);
     if (m.saveGate && !m.saveGate())
         return;
+    // A list that skipped the check may hold rows its lines would not give back:
+    // such a file would lose them on the next open. Nothing is written.
+    const std::vector<UnwritableRow> unwritable = unwritableRows(m.sgJisho.cells());
+    if (!unwritable.empty()) {
+        showError(unwritableMessage(unwritable));
+        return;
+    }
     const JmfHeader header =
         makeJmfHeader(path, doc.commentBytes(m.edtComment.text()), QDateTime::currentDateTime());
     {

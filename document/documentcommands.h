@@ -5,6 +5,7 @@
 // reader and writer to the window's grid and comment box; the window follows
 // the model for its caption, its File menu and the conversion commands.
 
+#include "document/dataline.h"
 #include "document/documentmodel.h"
 #include "document/mainwindowstate.h"
 #include "document/wordlist.h"
@@ -12,6 +13,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QLineEdit;
 class QWidget;
@@ -78,6 +80,8 @@ public:
     static QString fileNotFoundMessage();
     static QString addOpenMessage();
     static QString askToSaveMessage(const QString &currentFileName);
+    // The refusal of a save whose rows would read back as something else.
+    static QString unwritableMessage(const std::vector<UnwritableRow> &rows);
 
 private:
     bool loadWordList(const QString &path, LoadMode mode); // throws AppError

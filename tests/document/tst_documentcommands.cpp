@@ -325,6 +325,17 @@ void TestDocumentCommands::refusedSaveTouchesNothing() {
     QCOMPARE(f.history(), (QStringList{other, file}));
     QCOMPARE(f.checkedEntry(), 0);
     QCOMPARE(f.titles.size(), titlesBefore);
+
+    // A list the gate let through (a comment starting with "*") may still hold a
+    // row that a data line cannot carry: nothing is written, and the row is named.
+    f.gateOpen = true;
+    f.setRow(1, QStringLiteral("よみ"), QStringLiteral("読み"), QStringLiteral("名詞"));
+    f.setRow(2, QStringLiteral("こすもす、こすもす"), QStringLiteral("Kosmos, Cosmos"),
+             QStringLiteral("固有一般"));
+    f.dialogs.expectMessage(QStringLiteral("2行目：読みに区切りの「,」か「、」を含みます"));
+    f.doc->mmSaveClick();
+    QVERIFY(!f.model.SaveSucceeded());
+    QCOMPARE(readFileBytes(file), before);
 }
 
 void TestDocumentCommands::cancelledSaveAs() {
