@@ -435,7 +435,11 @@ void TfrmJisho::startFreshDocument() {
 }
 
 void TfrmJisho::FormActivate() {
-    grid().setFocus();
+    // An open cell editor keeps the focus (after a message box, or when the user
+    // comes back from another window): typing goes on where it was.
+    QWidget *focused = focusWidget();
+    if (!focused || !grid().isAncestorOf(focused))
+        grid().setFocus();
     m_state.WindowActivated = true;
 }
 

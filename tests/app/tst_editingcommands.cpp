@@ -263,6 +263,22 @@ private slots:
         QCOMPARE(editor->text(), QStringLiteral("typing"));
     }
 
+    // Coming back to the window (after a message box, or from another program)
+    // leaves an open cell editor as it was, its text and the focus.
+    void windowActivationKeepsTheCellEditor() {
+        Fixture f;
+        f.fill(2);
+        f.clickCell(2, 2);
+        QLineEdit *editor = f.openEditor();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("typing"));
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&f.w(), &activate);
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QVERIFY(f.grid().EditorMode());
+        QCOMPARE(editor->text(), QStringLiteral("typing"));
+    }
+
     // The shortcuts reach the row commands while a cell's editor is open.
     void shortcutsWinInTheCellEditor() {
         Fixture f;
