@@ -1,5 +1,6 @@
 #include "grid/tmstrgrid.h"
 
+#include "grid/celltext.h"
 #include "grid/griddelegate.h"
 #include "grid/gridmodel.h"
 #include "platform/dialogs.h"
@@ -814,6 +815,21 @@ void TmStrGrid::refuseUnmappable(const QString &characters, const QString &actio
 }
 
 // ---------------------------------------------------------------- editing
+
+bool TmStrGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
+    const bool opens = trigger == AllEditTriggers || editTriggers().testAnyFlag(trigger);
+    if (opens && index.isValid() && state() != EditingState) {
+        const std::string_view cell =
+            m_store.cellView(m_model->gridCol(index), m_model->gridRow(index));
+        if (!isEditableCell(cell)) {
+            if (m_dialogs)
+                m_dialogs->error(this, tooLongToEditMessage(static_cast<qsizetype>(cell.size())));
+            // The key is used up: typed onto this cell, it is no search for another row.
+            return true;
+        }
+    }
+    return QTableView::edit(index, trigger, event);
+}
 
 QString TmStrGrid::editTextFor(const QModelIndex &index) {
     const int col = m_model->gridCol(index);
