@@ -19,8 +19,20 @@
 #include <QMimeData>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <algorithm>
+#include <string_view>
 
 namespace kelvari {
+namespace {
+
+qsizetype longestName(const QHash<QByteArray, int> &names) {
+    qsizetype longest = 0;
+    for (auto name = names.keyBegin(); name != names.keyEnd(); ++name)
+        longest = std::max(longest, name->size());
+    return longest;
+}
+
+} // namespace
 
 EditingCommands::EditingCommands(Parts parts, QObject *parent) : QObject(parent), m(parts) {
     for (QAbstractButton *button : m.rgHinsi.buttons())
@@ -197,7 +209,13 @@ void EditingCommands::rgHinsiClick() {
 
 void EditingCommands::sgJishoClick() {
     const TmStrGrid &grid = m.sgJisho;
-    const int index = m_hinsiIndex.value(grid.Cells(3, grid.Row()), -1);
+    // Looked up in place, and only when it can be a name: this runs at every move
+    // of the cursor, and the cell may hold hundreds of megabytes.
+    const std::string_view cell = grid.cells().cellView(3, grid.Row());
+    const qsizetype size = static_cast<qsizetype>(cell.size());
+    const int index = size > longestName(m_hinsiIndex)
+                          ? -1
+                          : m_hinsiIndex.value(QByteArray::fromRawData(cell.data(), size), -1);
     if (index == m.rgHinsi.checkedId())
         return;
     // Set quietly: following the row is no pick, so nothing is written back.

@@ -1,6 +1,6 @@
 #include "grid/gridmodel.h"
 
-#include "platform/sjis.h"
+#include "grid/celltext.h"
 
 #include <algorithm>
 
@@ -22,7 +22,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const {
         return {};
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    return sjis::decode(m_store.cellView(gridCol(index), gridRow(index)));
+    return shownCellText(m_store.cellView(gridCol(index), gridRow(index)));
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -36,7 +36,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         for (int row = 0; row < m_fixedRows; ++row) {
             if (row > 0)
                 text += QLatin1Char('\n');
-            text += sjis::decode(m_store.cellView(section + m_fixedCols, row));
+            text += shownCellText(m_store.cellView(section + m_fixedCols, row));
         }
     } else {
         if (section >= rowCount())
@@ -44,7 +44,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         for (int col = 0; col < m_fixedCols; ++col) {
             if (col > 0)
                 text += QLatin1Char(' ');
-            text += sjis::decode(m_store.cellView(col, section + m_fixedRows));
+            text += shownCellText(m_store.cellView(col, section + m_fixedRows));
         }
     }
     return text;

@@ -2,7 +2,8 @@
 // The item model behind TmStrGrid: the non-header cells of a CellStore as items,
 // the header rows and columns as header data. Grid (column, row) = (view column
 // + fixed columns, view row + fixed rows). Texts are decoded only when a cell is
-// shown, so scrolling a million-row grid costs nothing per row.
+// shown, so scrolling a million-row grid costs nothing per row, and a long cell
+// only as far as it can be seen (both roles; the editor reads the store).
 
 #include "grid/cellstore.h"
 

@@ -1,5 +1,6 @@
 #include "grid/tmstrgrid.h"
 
+#include "grid/celltext.h"
 #include "grid/griddelegate.h"
 #include "grid/gridmodel.h"
 #include "platform/dialogs.h"
@@ -756,11 +757,38 @@ QByteArray TmStrGrid::selectionText() const {
     return text;
 }
 
+namespace {
+
+// The bytes on the clipboard, as text only when a program asks for text: a copy
+// of a cell of hundreds of megabytes is not decoded on the way.
+class Cp932MimeData : public QMimeData {
+public:
+    explicit Cp932MimeData(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+
+    QStringList formats() const override { return {plainText(), TmStrGrid::cp932MimeType()}; }
+    bool hasFormat(const QString &mimeType) const override {
+        return mimeType == plainText() || mimeType == TmStrGrid::cp932MimeType();
+    }
+
+protected:
+    QVariant retrieveData(const QString &mimeType, QMetaType) const override {
+        if (mimeType == TmStrGrid::cp932MimeType())
+            return m_bytes;
+        if (mimeType == plainText())
+            return sjis::decode(m_bytes);
+        return {};
+    }
+
+private:
+    static QString plainText() { return QStringLiteral("text/plain"); }
+
+    QByteArray m_bytes;
+};
+
+} // namespace
+
 void TmStrGrid::putOnClipboard(const QByteArray &cp932) {
-    auto mime = std::make_unique<QMimeData>();
-    mime->setText(sjis::decode(cp932));
-    mime->setData(cp932MimeType(), cp932);
-    QGuiApplication::clipboard()->setMimeData(mime.release());
+    QGuiApplication::clipboard()->setMimeData(new Cp932MimeData(cp932));
 }
 
 std::optional<TmStrGrid::ClipboardBytes> TmStrGrid::readClipboard() {
@@ -847,6 +875,21 @@ void TmStrGrid::refuseUnmappable(const QString &characters, const QString &actio
 }
 
 // ---------------------------------------------------------------- editing
+
+bool TmStrGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
+    const bool opens = trigger == AllEditTriggers || editTriggers().testAnyFlag(trigger);
+    if (opens && index.isValid() && state() != EditingState) {
+        const std::string_view cell =
+            m_store.cellView(m_model->gridCol(index), m_model->gridRow(index));
+        if (!isEditableCell(cell)) {
+            if (m_dialogs)
+                m_dialogs->error(this, tooLongToEditMessage(static_cast<qsizetype>(cell.size())));
+            // The key is used up: typed onto this cell, it is no search for another row.
+            return true;
+        }
+    }
+    return QTableView::edit(index, trigger, event);
+}
 
 QString TmStrGrid::editTextFor(const QModelIndex &index) {
     const int col = m_model->gridCol(index);

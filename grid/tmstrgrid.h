@@ -33,6 +33,7 @@ class TmStrGrid : public QTableView {
 public:
     explicit TmStrGrid(QWidget *parent = nullptr);
     ~TmStrGrid() override;
+    using QTableView::edit;
 
     // --- the base grid ---
     int ColCount() const;
@@ -248,6 +249,9 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The in-place editor opens on cells it can hold whole; on a longer cell the
+    // user is told why, and the cell keeps its bytes.
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;

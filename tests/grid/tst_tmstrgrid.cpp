@@ -1,3 +1,4 @@
+#include "grid/celltext.h"
 #include "grid/tmstrgrid.h"
 #include "platform/errors.h"
 #include "platform/sjis.h"
@@ -756,6 +757,52 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QCOMPARE(grid.Col(), 3);
         QCOMPARE(grid.Row(), 3);
+    }
+
+    // A cell longer than the editor holds is shown in part and cannot be changed
+    // by typing; its bytes stay exactly as they are.
+    void longCellIsShownInPartAndKeptAsItIs() {
+        test::ScriptedDialogs dialogs;
+        TmStrGrid grid;
+        grid.setDialogs(&dialogs);
+        shapeLikeMainWindow(grid, 10);
+        // After "a", the cut for the view falls between the two bytes of a character.
+        const QByteArray huge = QByteArray("a") + sj(u"あ").repeated(1 << 20);
+        const QString shown = QStringLiteral("a") + QString(kShownCellBytes / 2 - 1, u'あ') + u'…';
+        grid.SetCells(2, 3, huge);
+        grid.SetCells(2, 0, huge);
+        QCOMPARE(grid.model()->data(grid.model()->index(2, 1)).toString(), shown);
+        QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), shown);
+
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.SetRow(3);
+        grid.SetCol(2);
+        // F2, a typed key and a double click each say why; none opens the editor.
+        for (int i = 0; i < 3; ++i)
+            dialogs.expectMessage(tooLongToEditMessage(huge.size()));
+        QTest::keyClick(&grid, Qt::Key_F2);
+        QTest::keyClick(&grid, Qt::Key_X);
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(grid, 2, 3));
+        QVERIFY(dialogs.allAnswered());
+        QVERIFY(!grid.EditorMode());
+        QCOMPARE(grid.Col(), 2); // the typed key went nowhere else
+        QCOMPARE(grid.Row(), 3);
+        QCOMPARE(grid.Cells(2, 3), huge);
+        grid.CopyToClipboard();
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(TmStrGrid::cp932MimeType()), huge);
+
+        // The longest cell the editor opens fits it whole: left untouched, it stays.
+        const QByteArray longest(kEditableCellBytes, 'b');
+        grid.SetCells(1, 4, longest);
+        grid.SetRow(4);
+        grid.SetCol(1);
+        QTest::keyClick(&grid, Qt::Key_F2);
+        QVERIFY(grid.EditorMode());
+        QCOMPARE(openEditor(grid)->text().size(), kEditableCellBytes);
+        QTest::keyClick(openEditor(grid), Qt::Key_Return);
+        QTRY_VERIFY(!grid.EditorMode());
+        QCOMPARE(grid.Cells(1, 4), longest);
     }
 
     void typingEditsTheCurrentCell() {
