@@ -172,4 +172,13 @@ qsizetype CountChars(QByteArrayView text) {
     return count;
 }
 
+bool HasMoreCharsThan(QByteArrayView text, qsizetype limit) {
+    // Every character takes one or two bytes.
+    if (text.size() <= limit)
+        return false;
+    if (text.size() > 2 * limit)
+        return true;
+    return CountChars(text) > limit;
+}
+
 } // namespace kelvari

@@ -17,5 +17,8 @@ void normalizeForCheckInto(QByteArrayView text, std::string &out);
 // Characters of a CP932 text: a lead byte and the byte after it count once; a
 // lead byte in the last position counts as one.
 qsizetype CountChars(QByteArrayView text);
+// CountChars(text) > limit, without counting past the limit: a cell of
+// millions of characters is judged after its first few.
+bool HasMoreCharsThan(QByteArrayView text, qsizetype limit);
 
 } // namespace kelvari

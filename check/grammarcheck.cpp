@@ -171,7 +171,7 @@ quint16 rowErrors(Section section, QByteArrayView reading, QByteArrayView word, 
         if (reading.isEmpty())
             return 0;
         normalizeForCheckInto(reading, normalized);
-        quint16 bits = CountChars(view(normalized)) > kMaxReadingChars ? ReadingTooLong : 0;
+        quint16 bits = HasMoreCharsThan(view(normalized), kMaxReadingChars) ? ReadingTooLong : 0;
         return bits | readingCharacterErrors(view(normalized));
     }
     case Section::Word:
@@ -179,7 +179,7 @@ quint16 rowErrors(Section section, QByteArrayView reading, QByteArrayView word, 
         if (word.size() <= kMaxWordChars)
             return 0;
         normalizeForCheckInto(word, normalized);
-        return CountChars(view(normalized)) > kMaxWordChars ? WordTooLong : 0;
+        return HasMoreCharsThan(view(normalized), kMaxWordChars) ? WordTooLong : 0;
     case Section::PartOfSpeech:
         return !pos.isEmpty() && partOfSpeechIndex(pos) < 0 ? BadPartOfSpeech : 0;
     case Section::Blank:

@@ -104,11 +104,19 @@ private slots:
         QTest::newRow("lead byte last counts one") << QByteArray("ab\x81", 3) << 3;
         QTest::newRow("normalised empty") << NormalizeForCheck({}) << 1;
         QTest::newRow("ｶﾞ normalised") << NormalizeForCheck(sj(u"ｶﾞ")) << 1;
+        QTest::newRow("32 double-byte") << sj(QString(32, u'あ')) << 32;
+        QTest::newRow("33 double-byte") << sj(QString(33, u'あ')) << 33;
+        QTest::newRow("32 double-byte and one") << sj(QString(32, u'あ')) + 'a' << 33;
+        QTest::newRow("64 single-byte") << QByteArray(64, 'a') << 64;
+        QTest::newRow("65 single-byte") << QByteArray(65, 'a') << 65;
     }
+    // The length rules stop counting at their limit; they agree with the count.
     void countChars() {
         QFETCH(QByteArray, text);
         QFETCH(int, count);
         QCOMPARE(CountChars(text), qsizetype(count));
+        for (const qsizetype limit : {qsizetype(32), qsizetype(64)})
+            QCOMPARE(HasMoreCharsThan(text, limit), count > limit);
     }
 
     void readingRules_data() {
