@@ -136,7 +136,7 @@ void TfrmJisho::createToolbarButtons() {
         button->setObjectName(QString::fromLatin1(buttons[i].name));
         button->setGeometry(3, buttons[i].top, 45, 45);
         button->setCaption(buttons[i].caption);
-        button->setBitmap(QImage(QString::fromLatin1(buttons[i].icon)));
+        button->setBitmap(loadPicture(QString::fromLatin1(buttons[i].icon), devicePixelRatioF()));
         m_toolbarButtons[i] = button;
     }
 }

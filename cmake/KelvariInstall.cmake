@@ -15,6 +15,7 @@
 # the uninstall script UnRuvex.inf is written from that same list at build time.
 
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/KelvariIcons.cmake)
 
 set(KELVARI_INSTALL_PROGRAMDIR "lib/kelvari" CACHE STRING
     "The editor's program folder, relative to the install prefix")
@@ -83,10 +84,12 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/kelvari.desktop
 install(FILES ${PROJECT_SOURCE_DIR}/data/kelvari.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 foreach(size IN LISTS KELVARI_ICON_SIZES)
-  install(FILES ${PROJECT_SOURCE_DIR}/data/icons/app/kelvari-${size}.png
+  install(FILES ${KELVARI_APP_ICON_DIR}/kelvari-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME kelvari.png)
 endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/data/icons/app/kelvari.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # Packages: cpack -G DEB / cpack -G TGZ in the build folder.
 set(CPACK_PACKAGE_NAME "kelvari")

@@ -38,6 +38,12 @@ int brightness(QRgb pixel) {
     return qRed(pixel) + qGreen(pixel) + qBlue(pixel);
 }
 
+// Whether `pixel` is the transparent colour `key`. A transparent key stands for
+// a picture with an alpha channel, in which only the alpha tells.
+bool isKey(QRgb pixel, QRgb key) {
+    return qAlpha(pixel) == 0 || (qAlpha(key) != 0 && sameColour(pixel, key));
+}
+
 // The image with its top-left pixel's colour made transparent. An image whose
 // top-left pixel already is transparent was made by us and keeps its alpha.
 QImage transparentCopy(const QImage &image) {
@@ -58,21 +64,23 @@ QImage transparentCopy(const QImage &image) {
 }
 
 // The disabled look: the image's dark parts, once in the highlight colour one
-// pixel right and down, then in the shadow colour in place.
+// (logical) pixel right and down, then in the shadow colour in place.
 QImage embossed(const QImage &bitmap, const QColor &highlight, const QColor &shadow) {
     if (bitmap.isNull())
         return {};
     const QImage source = transparentCopy(bitmap);
     QImage out(source.size(), QImage::Format_ARGB32);
+    out.setDevicePixelRatio(source.devicePixelRatio());
     out.fill(Qt::transparent);
+    const int step = qMax(1, qRound(source.devicePixelRatio()));
     const auto inMask = [&source](int x, int y) {
         const QRgb pixel = source.pixel(x, y);
-        return qAlpha(pixel) != 0 && brightness(pixel) < 3 * 192;
+        return qAlpha(pixel) >= 128 && brightness(pixel) < 3 * 192;
     };
     for (int y = 0; y < source.height(); ++y) {
         for (int x = 0; x < source.width(); ++x) {
-            if (inMask(x, y) && x + 1 < out.width() && y + 1 < out.height())
-                out.setPixel(x + 1, y + 1, highlight.rgb());
+            if (inMask(x, y) && x + step < out.width() && y + step < out.height())
+                out.setPixel(x + step, y + step, highlight.rgb());
         }
     }
     for (int y = 0; y < source.height(); ++y) {
@@ -279,41 +287,52 @@ void TExplorerButton::updateShortcut() {
 }
 
 void TExplorerButton::updateGreyImage() {
-    if (!m_bitmap.isNull() && m_noFocusBitmap.isNull()) {
-        m_greyImage = makeGreyImage(m_bitmap, m_shadingType, palette().color(QPalette::Light),
-                                    palette().color(QPalette::Dark));
-    } else {
+    if (!m_bitmap.isNull() && m_noFocusBitmap.isNull())
+        m_greyImage = makeGreyImage(m_bitmap, m_shadingType, greyTones(palette()));
+    else
         m_greyImage = QImage();
-    }
     update();
 }
 
+TExplorerButton::GreyTones TExplorerButton::greyTones(const QPalette &palette) {
+    const QColor face = palette.color(QPalette::Window);
+    const QColor text = palette.color(QPalette::WindowText);
+    if (text.lightnessF() <= face.lightnessF()) {
+        return {QColor(Qt::black), palette.color(QPalette::Dark), palette.color(QPalette::Light),
+                QColor(Qt::white)};
+    }
+    // The palette's own shadow and highlight colours cannot serve here: on a
+    // dark face the shadow is close to black and the highlight close to the face.
+    const QColor halfway((text.red() + face.red()) / 2, (text.green() + face.green()) / 2,
+                         (text.blue() + face.blue()) / 2);
+    return {text, halfway, face.darker(125), face.darker(170)};
+}
+
 QImage TExplorerButton::makeGreyImage(const QImage &bitmap, TExplorerButtonShadingType type,
-                                      const QColor &highlight, const QColor &shadow) {
+                                      const GreyTones &tones) {
     if (bitmap.isNull())
         return {};
     const QImage source = bitmap.convertToFormat(QImage::Format_ARGB32);
     const Thresholds limits = thresholdsFor(type);
     const QRgb key = source.pixel(0, 0);
     QImage out(source.size(), QImage::Format_ARGB32);
+    out.setDevicePixelRatio(source.devicePixelRatio());
     for (int y = 0; y < source.height(); ++y) {
         const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
         auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
         for (int x = 0; x < source.width(); ++x) {
             const QRgb pixel = in[x];
-            if (qAlpha(pixel) == 0 || sameColour(pixel, key)) {
+            if (isKey(pixel, key)) {
                 line[x] = key & 0x00FFFFFFu;
                 continue;
             }
             const int s = brightness(pixel);
-            QRgb grey = qRgb(0, 0, 0);
-            if (s > limits.white)
-                grey = qRgb(255, 255, 255);
-            else if (s > limits.highlight)
-                grey = highlight.rgb();
-            else if (s > limits.shadow)
-                grey = shadow.rgb();
-            line[x] = grey | 0xFF000000u;
+            const QColor &tone = s > limits.white       ? tones.lightest
+                                 : s > limits.highlight ? tones.light
+                                 : s > limits.shadow    ? tones.dark
+                                                        : tones.darkest;
+            // A soft edge stays as soft as it was drawn.
+            line[x] = (tone.rgb() & 0x00FFFFFFu) | (QRgb(qAlpha(pixel)) << 24);
         }
     }
     return out;
@@ -524,7 +543,7 @@ TExplorerButton::Placement TExplorerButton::place(const QImage &image) const {
             QRect(0, 0, room, 0x7FFF), textFlags(m_alignment, m_wordWrap), m_caption);
         caption = QSize(qMin(measured.width(), room), measured.height());
     }
-    const QSize picture = image.isNull() ? QSize(0, 0) : image.size();
+    const QSize picture = image.isNull() ? QSize(0, 0) : image.deviceIndependentSize().toSize();
     const int gap = hasCaption && !image.isNull() ? kGap : 0;
     const int markRoom = placement.showMark ? kMarkRoom : 0;
 

@@ -96,6 +96,7 @@ public:
     bool isPressed() const { return m_pressed; }
     QImage greyImage() const { return m_greyImage; }
     // The image the button draws in its present state (before transparency).
+    // An image with a device pixel ratio takes the room of its logical size.
     QImage displayedImage() const;
     // Where the image and the caption go for the present size and options.
     QRect imageRect() const;
@@ -103,11 +104,26 @@ public:
 
     QSize sizeHint() const override { return {50, 40}; }
 
+    // The four colours of the grey image, for a picture's darkest pixels up to
+    // its lightest.
+    struct GreyTones {
+        QColor darkest;
+        QColor dark;
+        QColor light;
+        QColor lightest;
+    };
+    // The tones for a button drawn on `palette`'s window colour. On a light face
+    // they are black, the shadow colour, the highlight colour and white. On a
+    // dark face they run the other way, so that the picture's dark lines, which
+    // carry its shape, stay visible: the text colour, halfway between text and
+    // face, a little darker than the face, and darker still.
+    static GreyTones greyTones(const QPalette &palette);
     // The grey image of `bitmap`: its top-left pixel's colour is transparent
-    // (alpha 0 in the result); every other pixel becomes white, `highlight`,
-    // `shadow` or black by the sum of its red, green and blue values.
+    // (alpha 0 in the result; a picture with an alpha channel keeps it); every
+    // other pixel takes one of `tones` by the sum of its red, green and blue
+    // values.
     static QImage makeGreyImage(const QImage &bitmap, TExplorerButtonShadingType type,
-                                const QColor &highlight, const QColor &shadow);
+                                const GreyTones &tones);
     // `caption` as shown: "&x" is x, "&&" is "&".
     static QString stripAccelerators(const QString &caption);
 

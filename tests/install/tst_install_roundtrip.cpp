@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -124,10 +125,14 @@ private slots:
         QVERIFY(
             QFileInfo::exists(m_prefix + QStringLiteral("/share/applications/kelvari.desktop")));
         QVERIFY(QFileInfo::exists(m_prefix + QStringLiteral("/share/mime/packages/kelvari.xml")));
-        for (int size : {16, 24, 32, 48, 64, 128, 256})
-            QVERIFY(QFileInfo::exists(
-                m_prefix +
-                QStringLiteral("/share/icons/hicolor/%1x%1/apps/kelvari.png").arg(size)));
+        for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+            const QImage icon(
+                m_prefix + QStringLiteral("/share/icons/hicolor/%1x%1/apps/kelvari.png").arg(size));
+            QCOMPARE(icon.size(), QSize(size, size));
+        }
+        const QString scalable =
+            m_prefix + QStringLiteral("/share/icons/hicolor/scalable/apps/kelvari.svg");
+        QVERIFY(readFileBytes(scalable).contains("<svg"));
     }
 
     // What a file manager reads: the compiled MIME database and the desktop

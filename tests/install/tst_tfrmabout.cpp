@@ -77,11 +77,19 @@ int lookAndPressOk(QDialog &dialog, AboutBoxSeen &seen) {
 class TestTfrmAbout : public QObject {
     Q_OBJECT
 private slots:
-    // The window and task bar pick the size they need; every drawn size is there.
+    // The window and task bar pick the size they need; every size is there,
+    // drawn at that size.
     void applicationIconHasEverySize() {
-        const QList<QSize> sizes = applicationIcon().availableSizes();
-        for (const int size : {16, 24, 32, 48, 64, 128, 256})
-            QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+        const QIcon icon = applicationIcon();
+        const QList<QSize> sizes = icon.availableSizes();
+        for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+            const QString where = QString::number(size);
+            QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(where));
+            const QImage image = icon.pixmap(QSize(size, size), 1.0).toImage();
+            QCOMPARE(image.size(), QSize(size, size));
+            QVERIFY2(qAlpha(image.pixel(size / 2, size / 2)) == 255, qPrintable(where));
+            QVERIFY2(qAlpha(image.pixel(0, 0)) == 0, qPrintable(where));
+        }
     }
 
     void showsTheEditorsIdentity() {

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
+
 using namespace kelvari;
 using Button = TExplorerButton;
 
@@ -17,6 +19,8 @@ namespace {
 const QRgb kKey = qRgb(255, 0, 255);
 const QColor kHighlight(250, 250, 250);
 const QColor kShadow(100, 100, 100);
+// The tones of a light face.
+const Button::GreyTones kTones{QColor(Qt::black), kShadow, kHighlight, QColor(Qt::white)};
 
 // A colour whose red, green and blue add up to `sum`.
 QRgb colourOfSum(int sum) {
@@ -60,6 +64,64 @@ Button *addButton(Window &window, int top, const QString &caption = QString()) {
 void click(Button *button) {
     QTest::mouseMove(button, QPoint(20, 20));
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(20, 20));
+}
+
+const char *const kToolbarPictures[] = {"new",     "open", "save", "convert",
+                                        "setting", "help", "atok"};
+
+QImage toolbarPicture(const QString &name, qreal ratio) {
+    initWidgetResources();
+    return loadPicture(QStringLiteral(":/icons/%1.png").arg(name), ratio);
+}
+
+// The button as a screen of `ratio` shows it, on its window colour.
+QImage rendered(Button &button, qreal ratio) {
+    QImage screen((QSizeF(button.size()) * ratio).toSize(), QImage::Format_ARGB32);
+    screen.setDevicePixelRatio(ratio);
+    screen.fill(button.palette().color(QPalette::Window));
+    button.render(&screen);
+    return screen;
+}
+
+// Whether `image` is a picture of half its size with every pixel doubled.
+bool isDoubled(const QImage &image) {
+    for (int y = 0; y + 1 < image.height(); y += 2) {
+        for (int x = 0; x + 1 < image.width(); x += 2) {
+            const QRgb pixel = image.pixel(x, y);
+            if (image.pixel(x + 1, y) != pixel || image.pixel(x, y + 1) != pixel ||
+                image.pixel(x + 1, y + 1) != pixel)
+                return false;
+        }
+    }
+    return true;
+}
+
+// A solid pixel of the picture beside one that is not.
+bool onOutline(const QImage &picture, int x, int y) {
+    if (qAlpha(picture.pixel(x, y)) != 255)
+        return false;
+    for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+        const QPoint next = QPoint(x, y) + step;
+        if (!picture.rect().contains(next) || qAlpha(picture.pixel(next)) != 255)
+            return true;
+    }
+    return false;
+}
+
+// The contrast ratio of two colours as the web's accessibility guidelines
+// measure it: from 1 (the same) to 21 (black on white).
+double contrast(QRgb a, QRgb b) {
+    const auto luminance = [](QRgb colour) {
+        const auto linear = [](int channel) {
+            const double c = channel / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) +
+               0.0722 * linear(qBlue(colour));
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
 } // namespace
@@ -126,7 +188,7 @@ private slots:
         image.setPixel(0, 0, kKey);
         image.setPixel(1, 0, colourOfSum(sum));
         image.setPixel(2, 0, kKey);
-        const QImage out = Button::makeGreyImage(image, shading, kHighlight, kShadow);
+        const QImage out = Button::makeGreyImage(image, shading, kTones);
         QCOMPARE(out.size(), image.size());
         QCOMPARE(out.pixel(1, 0), grey);
         // The transparent colour is that of the top-left pixel, wherever it occurs.
@@ -140,10 +202,22 @@ private slots:
         image.fill(qRgb(255, 255, 255));
         image.setPixel(0, 0, qRgb(0, 128, 128));
         image.setPixel(1, 1, qRgb(0, 128, 128));
-        const QImage out = Button::makeGreyImage(image, Button::stMedium, kHighlight, kShadow);
+        const QImage out = Button::makeGreyImage(image, Button::stMedium, kTones);
         QCOMPARE(qAlpha(out.pixel(1, 1)), 0);
         QCOMPARE(out.pixel(1, 0), qRgb(255, 255, 255));
-        QVERIFY(Button::makeGreyImage(QImage(), Button::stMedium, kHighlight, kShadow).isNull());
+        QVERIFY(Button::makeGreyImage(QImage(), Button::stMedium, kTones).isNull());
+
+        // A picture with an alpha channel: only the alpha makes a pixel
+        // transparent, and a soft edge keeps its alpha.
+        QImage soft(3, 1, QImage::Format_ARGB32);
+        soft.setPixel(0, 0, qRgba(0, 0, 0, 0));
+        soft.setPixel(1, 0, qRgba(0, 0, 0, 128));
+        soft.setPixel(2, 0, qRgba(150, 150, 150, 255));
+        soft.setDevicePixelRatio(2.0);
+        const QImage grey = Button::makeGreyImage(soft, Button::stMedium, kTones);
+        QCOMPARE(grey.pixel(1, 0), qRgba(0, 0, 0, 128));
+        QCOMPARE(grey.pixel(2, 0), kHighlight.rgb());
+        QCOMPARE(grey.devicePixelRatio(), 2.0);
     }
 
     void greyImageFollowsInputs() {
@@ -152,6 +226,12 @@ private slots:
         button.setBitmap(picture());
         const QImage medium = button.greyImage();
         QVERIFY(!medium.isNull());
+        // A light face keeps the classic tones.
+        const QPalette &colours = button.palette();
+        QCOMPARE(medium,
+                 Button::makeGreyImage(picture(), Button::stMedium,
+                                       {QColor(Qt::black), colours.color(QPalette::Dark),
+                                        colours.color(QPalette::Light), QColor(Qt::white)}));
         button.setShadingType(Button::stDark);
         QVERIFY(button.greyImage() != medium);
         // A picture of its own for the resting state replaces the grey one.
@@ -477,27 +557,120 @@ private slots:
 
     void toolbarPictures_data() {
         QTest::addColumn<QString>("name");
-        for (const char *name : {"new", "open", "save", "convert", "setting", "help", "atok"})
+        for (const char *name : kToolbarPictures)
             QTest::newRow(name) << QString::fromLatin1(name);
     }
-    // Each picture has a uniform key colour around it that the picture itself
-    // does not use inside.
+    // Each picture is 24 logical pixels with a transparent margin at every
+    // ratio; a finer screen gets as many more physical pixels, drawn for it.
     void toolbarPictures() {
         QFETCH(QString, name);
-        initWidgetResources();
-        const QImage image(QStringLiteral(":/icons/%1.png").arg(name));
-        QVERIFY(!image.isNull());
-        QVERIFY(image.width() <= 45 && image.height() <= 45);
-        const QRgb key = image.pixel(0, 0);
-        QCOMPARE(image.pixel(image.width() - 1, 0), key);
-        QCOMPARE(image.pixel(0, image.height() - 1), key);
-        QCOMPARE(image.pixel(image.width() - 1, image.height() - 1), key);
-        int drawn = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x)
-                drawn += image.pixel(x, y) != key;
+        for (const qreal ratio : {1.0, 1.5, 2.0, 3.0}) {
+            const QImage image = toolbarPicture(name, ratio);
+            const QString where = QStringLiteral("%1 at %2").arg(name).arg(ratio);
+            QVERIFY2(!image.isNull(), qPrintable(where));
+            QCOMPARE(image.deviceIndependentSize(), QSizeF(24, 24));
+            QCOMPARE(image.devicePixelRatio(), ratio);
+            QCOMPARE(image.size(), (QSizeF(24, 24) * ratio).toSize());
+            for (const QPoint corner :
+                 {QPoint(0, 0), QPoint(image.width() - 1, 0), QPoint(0, image.height() - 1),
+                  QPoint(image.width() - 1, image.height() - 1)})
+                QCOMPARE(qAlpha(image.pixel(corner)), 0);
+            int drawn = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    drawn += qAlpha(image.pixel(x, y)) != 0;
+            }
+            QVERIFY2(drawn > image.width() * image.height() / 4, qPrintable(where));
         }
-        QVERIFY(drawn > image.width() * image.height() / 4);
+    }
+
+    // At a device pixel ratio of 2 the button draws the resting picture with
+    // every one of its pixels, in the room of 24 logical pixels.
+    void pictureAtDoubleRatio() {
+        Button button;
+        button.resize(45, 45);
+        button.setCaption(QStringLiteral("ヘルプ"));
+        button.setBitmap(toolbarPicture(QStringLiteral("help"), 2.0));
+        QCOMPARE(button.imageRect().size(), QSize(24, 24));
+        const QImage grey = button.displayedImage();
+        QCOMPARE(grey, button.greyImage());
+        QCOMPARE(grey.size(), QSize(48, 48));
+
+        const QImage screen = rendered(button, 2.0);
+        const QPoint origin = button.imageRect().topLeft() * 2;
+        int compared = 0;
+        for (int y = 0; y < grey.height(); ++y) {
+            for (int x = 0; x < grey.width(); ++x) {
+                if (qAlpha(grey.pixel(x, y)) != 255)
+                    continue;
+                QCOMPARE(screen.pixel(origin + QPoint(x, y)), grey.pixel(x, y));
+                ++compared;
+            }
+        }
+        QVERIFY(compared > 48 * 48 / 4);
+        QVERIFY(!isDoubled(screen.copy(QRect(origin, QSize(48, 48)))));
+    }
+
+    // The resting picture's outline stands out from the face it is drawn on,
+    // for light and dark colour schemes alike.
+    void restingPictureStandsOut_data() {
+        QTest::addColumn<QPalette>("palette");
+        QTest::addColumn<QString>("name");
+        // A dark scheme laid over the light one: the bevel colours stay light.
+        QPalette darkOverLight(QColor(0xef, 0xef, 0xef));
+        for (const QPalette::ColorRole face : {QPalette::Window, QPalette::Button})
+            darkOverLight.setColor(face, QColor(0x35, 0x35, 0x35));
+        for (const QPalette::ColorRole text : {QPalette::WindowText, QPalette::ButtonText})
+            darkOverLight.setColor(text, QColor(0xf0, 0xf0, 0xf0));
+        const struct {
+            const char *name;
+            QPalette palette;
+        } palettes[] = {
+            {"light grey", QPalette(QColor(0xef, 0xef, 0xef))},
+            {"classic", QPalette(QColor(0xd4, 0xd0, 0xc8))},
+            {"dark grey", QPalette(QColor(0x35, 0x35, 0x35))},
+            {"dark blue", QPalette(QColor(0x1b, 0x24, 0x3a))},
+            {"black", QPalette(QColor(Qt::black))},
+            {"dark over light", darkOverLight},
+        };
+        for (const auto &scheme : palettes) {
+            for (const char *name : kToolbarPictures)
+                QTest::addRow("%s, %s", scheme.name, name)
+                    << scheme.palette << QString::fromLatin1(name);
+        }
+    }
+    void restingPictureStandsOut() {
+        QFETCH(QPalette, palette);
+        QFETCH(QString, name);
+        for (const qreal ratio : {1.0, 2.0}) {
+            QWidget parent;
+            parent.setPalette(palette);
+            auto *button = new Button(&parent);
+            button->resize(45, 45);
+            const QImage picture = toolbarPicture(name, ratio);
+            button->setBitmap(picture);
+            QCOMPARE(button->displayedImage(), button->greyImage());
+
+            const QImage shown = rendered(*button, ratio);
+            const QRgb face = shown.pixel(0, 0);
+            const QPoint origin = button->imageRect().topLeft() * ratio;
+            int outline = 0;
+            int visible = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    if (!onOutline(picture, x, y))
+                        continue;
+                    ++outline;
+                    visible += contrast(shown.pixel(origin + QPoint(x, y)), face) >= 2.0;
+                }
+            }
+            QVERIFY(outline > 0);
+            QVERIFY2(visible * 4 >= outline * 3,
+                     qPrintable(QStringLiteral("at %1: %2 of %3 outline pixels stand out")
+                                    .arg(ratio)
+                                    .arg(visible)
+                                    .arg(outline)));
+        }
     }
 };
 
