@@ -222,7 +222,7 @@ void TfrmJisho::followDocument() {
         *m_model, *ui->mmFile, *ui->mmBar,
         [this](QAction *entry) {
             connect(entry, &QAction::triggered, this, [this, entry] {
-                m_commands->run([this, entry] { openHistoryEntry(entry); },
+                m_commands->run([this, entry] { mmHistoryClick(entry); },
                                 CommandRunner::Table::Changes);
             });
         },

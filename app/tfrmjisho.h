@@ -107,9 +107,8 @@ public slots:
     void mmSaveClick();
     void mmSaveAsClick();
     void mmCloseClick();
-    void mmHistoryClick();
-    // A history entry of the File menu was clicked.
-    void openHistoryEntry(QObject *entry);
+    // `entry`, a history entry of the File menu, was clicked.
+    void mmHistoryClick(QObject *entry);
     void sgJishoDropFiles();
 
     // Word lists of other input methods (app/, interop)

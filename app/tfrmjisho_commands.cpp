@@ -49,11 +49,7 @@ void TfrmJisho::mmSaveAsClick() {
 void TfrmJisho::mmCloseClick() {
     close();
 }
-void TfrmJisho::mmHistoryClick() {
-    // The sender is the clicked entry; the hidden placeholder "mmHistory" is none.
-    openHistoryEntry(sender());
-}
-void TfrmJisho::openHistoryEntry(QObject *entry) {
+void TfrmJisho::mmHistoryClick(QObject *entry) {
     const qsizetype index = m_historyMenu->indexOf(entry);
     if (index >= 0)
         m_document->mmHistoryClick(index);
