@@ -15,7 +15,8 @@ constexpr int kPartOfSpeechCount = 41;
 const QList<QByteArray> &partOfSpeechNames();
 // The same names for display.
 QStringList partOfSpeechDisplayNames();
-// Index of an exact name, -1 when it is none of them.
+// Index of an exact name, -1 when it is none of them. Constant time: the
+// grammar check, the save gate, export and import ask once per row.
 int partOfSpeechIndex(QByteArrayView name);
 
 } // namespace kelvari

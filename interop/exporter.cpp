@@ -1,6 +1,7 @@
 #include "interop/exporter.h"
 
 #include "check/grammarcheck.h"
+#include "check/partsofspeech.h"
 #include "document/wordlist.h"
 #include "platform/sjis.h"
 
@@ -8,9 +9,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <string_view>
-#include <unordered_map>
 
 namespace kelvari {
 namespace {
@@ -77,23 +78,23 @@ bool decodesExactly(std::string_view v) {
     return sjis::decodeExact(viewOf(v)).has_value();
 }
 
-// The target's part-of-speech names by the 41 names, looked up by the cell's
-// bytes as they lie in the grid.
+// The target's part-of-speech names in the order of the 41 names, found by the
+// cell's bytes as they lie in the grid.
 class TargetNames {
 public:
     explicit TargetNames(InteropFormat format) {
-        for (const PosMapping &m : posMappings())
-            m_names.emplace(std::string_view(m.name.constData(), size_t(m.name.size())),
-                            posToTarget(format, m.name));
+        const QList<PosMapping> &mappings = posMappings();
+        for (int i = 0; i < kPartOfSpeechCount; ++i)
+            m_names[size_t(i)] = posToTarget(format, mappings[i].name);
     }
     // Null when `pos` is none of the 41.
     const QByteArray *find(std::string_view pos) const {
-        const auto it = m_names.find(pos);
-        return it == m_names.end() ? nullptr : &it->second;
+        const int index = partOfSpeechIndex(viewOf(pos));
+        return index < 0 ? nullptr : &m_names[size_t(index)];
     }
 
 private:
-    std::unordered_map<std::string_view, QByteArray> m_names; // keys view posMappings()
+    std::array<QByteArray, kPartOfSpeechCount> m_names;
 };
 
 // The first character of a line that the format's readers pass over as a

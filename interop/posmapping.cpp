@@ -82,7 +82,7 @@ constexpr Back kMsImeBack[] = {
 
 struct Tables {
     QList<PosMapping> mappings;
-    QHash<QByteArray, QByteArray> toMozc, toMsIme, fromMozc, fromMsIme;
+    QHash<QByteArray, QByteArray> fromMozc, fromMsIme;
     QList<QByteArray> mozcNames, msImeNames;
 };
 
@@ -96,8 +96,6 @@ const Tables &tables() {
         Tables t;
         for (const Row &row : kTable) {
             PosMapping m{sj(row.name), sj(row.mozc), sj(row.msIme)};
-            t.toMozc.insert(m.name, m.mozc);
-            t.toMsIme.insert(m.name, m.msIme);
             // The first of the 41 to claim a target name keeps it unless the
             // folding table below names a more general one.
             if (!t.fromMozc.contains(m.mozc))
@@ -135,9 +133,14 @@ const QList<PosMapping> &posMappings() {
 QByteArray posToTarget(InteropFormat format, QByteArrayView name) {
     switch (format) {
     case InteropFormat::Mozc:
-        return tables().toMozc.value(lookupKey(name));
-    case InteropFormat::MsIme:
-        return tables().toMsIme.value(lookupKey(name));
+    case InteropFormat::MsIme: {
+        // The table is in the order of the 41 names.
+        const int index = partOfSpeechIndex(name);
+        if (index < 0)
+            return {};
+        const PosMapping &m = tables().mappings[index];
+        return format == InteropFormat::Mozc ? m.mozc : m.msIme;
+    }
     case InteropFormat::Skk:
     case InteropFormat::Text:
         break;

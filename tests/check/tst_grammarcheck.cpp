@@ -225,6 +225,44 @@ private slots:
         QCOMPARE(partOfSpeechIndex(sj(u"名詞 ")), -1);
     }
 
+    // Only the exact bytes of one of the 41 names give its index: every name,
+    // and everything one step away from one.
+    void partOfSpeechIndexOfNearNames_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("index");
+        const QList<QByteArray> &names = partOfSpeechNames();
+        const auto add = [&names](const QByteArray &name) {
+            // Some names are prefixes of others: "名詞" of "名詞サ変", "形容詞" of "形容詞ウ".
+            QTest::addRow("%s", name.toHex(' ').constData()) << name << int(names.indexOf(name));
+        };
+        for (int i = 0; i < names.size(); ++i) {
+            const QByteArray &name = names[i];
+            QTest::addRow("%d", i) << name << i;
+            for (qsizetype size = 1; size < name.size(); ++size)
+                add(name.first(size));
+            for (qsizetype at = 0; at < name.size(); ++at) {
+                for (const int change : {0x01, 0x80}) {
+                    QByteArray changed = name;
+                    changed[at] = char(changed[at] ^ change);
+                    add(changed);
+                }
+            }
+            add(name + '\0'); // the same 64-bit key, one byte longer
+            add(name + name.first(2));
+            add(name.first(name.size() - 1) + '\0');
+        }
+        QTest::newRow("empty") << QByteArray() << -1;
+        QTest::newRow("nine bytes") << QByteArray("123456789") << -1;
+        QTest::newRow("two names") << names[0] + names[1] << -1;
+        QTest::newRow("zero bytes") << QByteArray(4, '\0') << -1;
+    }
+
+    void partOfSpeechIndexOfNearNames() {
+        QFETCH(QByteArray, name);
+        QFETCH(int, index);
+        QCOMPARE(partOfSpeechIndex(name), index);
+    }
+
     void emptyTableIsClean() {
         const GrammarReport report = runGrammarCheck(wordGrid({}, 101));
         QVERIFY(!report.errorsFound);
