@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -16,6 +17,7 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace kelvari::bench {
@@ -60,6 +62,39 @@ inline double median(std::vector<double> values) {
 inline bool writeFile(const QString &path, QByteArrayView bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes.data(), bytes.size()) == bytes.size();
+}
+
+// As writeFile, and the bytes reach the disk before it returns, as a save's do.
+inline bool writeFileSynced(const QString &path, QByteArrayView bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes.data(), bytes.size()) != bytes.size() ||
+        !f.flush())
+        return false;
+#ifdef Q_OS_UNIX
+    return ::fsync(f.handle()) == 0;
+#else
+    return true;
+#endif
+}
+
+// Wall-clock and CPU milliseconds of one run of a step.
+struct Timing {
+    double ms = 0;
+    double cpuMs = 0;
+};
+
+// The median wall-clock and CPU time of `runs` runs of `step`.
+template <typename Step> Timing medianTiming(int runs, Step &&step) {
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuStart = cpuNowMs();
+        step();
+        cpu.push_back(cpuNowMs() - cpuStart);
+        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return {median(wall), median(cpu)};
 }
 
 } // namespace kelvari::bench

@@ -29,6 +29,7 @@ using bench::peakRssMb;
 namespace {
 
 constexpr int kEntries = 1'000'000;
+constexpr int kWriteRuns = 5;
 
 QByteArray generateFile() {
     const QList<QByteArray> kana =
@@ -163,16 +164,15 @@ int main(int argc, char *argv[]) {
     const double modifiedMs = ms(t);
     const double modifiedCpu = cpuNowMs() - cpu;
 
+    // Save and its baseline, a plain write of the same bytes, both synced to the
+    // disk and both the median of several runs: one write's time varies with
+    // what the disk is doing.
     const QString savePath = dir.filePath(QStringLiteral("saved.jmf"));
-    t.restart();
-    cpu = cpuNowMs();
-    writeWordListFile(savePath,
-                      makeJmfHeader(savePath, *loaded.comment, QDateTime::currentDateTime()),
-                      grid.cells());
-    const double saveMs = ms(t);
-    const double saveCpu = cpuNowMs() - cpu;
-
-    // Baseline write: the same bytes written plainly.
+    const bench::Timing save = bench::medianTiming(kWriteRuns, [&] {
+        writeWordListFile(savePath,
+                          makeJmfHeader(savePath, *loaded.comment, QDateTime::currentDateTime()),
+                          grid.cells());
+    });
     QByteArray saved;
     {
         QFile f(savePath);
@@ -180,12 +180,15 @@ int main(int argc, char *argv[]) {
             return 1;
         saved = f.readAll();
     }
-    t.restart();
-    cpu = cpuNowMs();
-    if (!bench::writeFile(dir.filePath(QStringLiteral("baseline.jmf")), saved))
+    bool baselineWritten = true;
+    const bench::Timing baselineWrite = bench::medianTiming(kWriteRuns, [&] {
+        baselineWritten &=
+            bench::writeFileSynced(dir.filePath(QStringLiteral("baseline.jmf")), saved);
+    });
+    if (!baselineWritten)
         return 1;
-    const double baselineWrite = ms(t);
-    const double baselineWriteCpu = cpuNowMs() - cpu;
+    const double saveMs = save.ms, saveCpu = save.cpuMs;
+    const double baselineWriteMs = baselineWrite.ms, baselineWriteCpu = baselineWrite.cpuMs;
 
     std::printf("rows loaded %d, grid rows %d, baseline lines %lld, report lines %lld, "
                 "errors %s, modified %s, saved %lld bytes\n",
@@ -202,10 +205,10 @@ int main(int argc, char *argv[]) {
         "\"load_ratio\": %.2f, \"save_ratio\": %.2f, \"load_cpu_ms\": %.1f, "
         "\"check_cpu_ms\": %.1f, \"modified_cpu_ms\": %.1f, \"save_cpu_ms\": %.1f, "
         "\"baseline_read_cpu_ms\": %.1f, \"baseline_write_cpu_ms\": %.1f, "
-        "\"load_average\": %.2f}\n",
+        "\"write_runs\": %d, \"write_synced\": true, \"load_average\": %.2f}\n",
         kEntries, double(fileBytes) / (1024.0 * 1024.0), loadMs, parseMs, fillMs, snapshotMs,
         checkMs, modifiedMs, saveMs, parseCpu, fillCpu, snapshotCpu, peakRssMb(), baselineRead,
-        baselineWrite, loadMs / baselineRead, saveMs / baselineWrite, loadCpu, checkCpu,
-        modifiedCpu, saveCpu, baselineReadCpu, baselineWriteCpu, loadAverage());
+        baselineWriteMs, loadMs / baselineRead, saveMs / baselineWriteMs, loadCpu, checkCpu,
+        modifiedCpu, saveCpu, baselineReadCpu, baselineWriteCpu, kWriteRuns, loadAverage());
     return 0;
 }
