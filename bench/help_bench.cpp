@@ -1,7 +1,7 @@
 // How long a help context takes to open: the first request of a run (which
 // opens the compiled help and builds the help window) and later requests,
 // against the raw cost of showing the same page's HTML in a plain text
-// browser, measured in the same run. Goal: under 300 ms after the first time.
+// browser, measured in the same run. Goal: 20 ms per context after the first.
 // Usage: help_bench [path of Ruvex.hlp]; default: the help built beside Ruvex.
 // Prints one JSON object on its last line.
 
@@ -25,7 +25,7 @@ using bench::median;
 namespace {
 
 constexpr int kRounds = 5;
-constexpr double kGoalMs = 300.0;
+constexpr double kGoalMs = 20.0;
 
 // One request, until the window has handled what it caused.
 double timeMs(const std::function<void()> &request) {
@@ -87,6 +87,8 @@ int main(int argc, char *argv[]) {
     std::printf("contents:             %8.2f ms\n", contentsMs);
     std::printf("keyword search:       %8.2f ms\n", keywordsMs);
     std::printf("baseline (plain page):%8.2f ms median\n", baselineMedian);
+    std::printf("goal:                 %8.2f ms per context after the first: %s\n", kGoalMs,
+                laterMax < kGoalMs ? "met" : "missed");
     std::printf("{\"first_ms\":%.2f,\"later_median_ms\":%.2f,\"later_max_ms\":%.2f,"
                 "\"contents_ms\":%.2f,\"keywords_ms\":%.2f,\"baseline_median_ms\":%.2f,"
                 "\"later_vs_baseline\":%.2f,\"goal_ms\":%.0f,\"later_within_goal\":%s}\n",
