@@ -1,6 +1,8 @@
 // Export, import and duplicate search on a million entries, for each format,
-// against a raw baseline (copying the same bytes) measured in the same run.
-// Prints one line per step and one JSON object last.
+// against raw baselines measured in the same run: copying the cells' bytes, and
+// for each format converting the same file's bytes with ICU alone (CP932 to the
+// format's encoding for export, back for import), the least either step can
+// cost. Ratios are of CPU time. Prints one line per step and one JSON object last.
 
 #include "bench/benchsupport.h"
 #include "check/partsofspeech.h"
@@ -13,9 +15,11 @@
 #include <QElapsedTimer>
 #include <cstdio>
 #include <random>
+#include <unicode/ucnv.h>
 
 using namespace kelvari;
 using bench::characters;
+using bench::cpuNowMs;
 
 namespace {
 
@@ -51,6 +55,28 @@ double seconds(QElapsedTimer &t) {
     return double(t.nsecsElapsed()) / 1e9;
 }
 
+// The file's encoding, as ICU names it.
+const char *icuEncoding(InteropFormat format) {
+    return format == InteropFormat::MsIme ? "UTF-16LE" : "UTF-8";
+}
+
+// `in` converted from one encoding to another by ICU alone; empty on failure.
+QByteArray icuConvert(const char *to, const char *from, QByteArrayView in) {
+    QByteArray out(in.size() * 3 + 16, Qt::Uninitialized); // CP932 to UTF-8 at most triples
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t size = ucnv_convert(to, from, out.data(), int32_t(out.size()), in.data(),
+                                      int32_t(in.size()), &status);
+    if (U_FAILURE(status))
+        return {};
+    out.truncate(size);
+    return out;
+}
+
+// Median CPU seconds of converting `in` with ICU a few times.
+double icuCpuSeconds(const char *to, const char *from, QByteArrayView in) {
+    return bench::medianTiming(3, [&] { icuConvert(to, from, in); }).cpuMs / 1e3;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -77,17 +103,43 @@ int main(int argc, char *argv[]) {
     for (InteropFormat f : {InteropFormat::Mozc, InteropFormat::MsIme, InteropFormat::Skk}) {
         const QByteArray name = interopFormatName(f).toLatin1();
         t.restart();
+        double cpu = cpuNowMs();
         const ExportResult out = exportRows(f, cells, ExportOptions{true, {}, {}});
         const double exportS = seconds(t);
+        const double exportCpuS = (cpuNowMs() - cpu) / 1e3;
         t.restart();
+        cpu = cpuNowMs();
         const ImportResult in = importWordList(f, out.bytes);
         const double importS = seconds(t);
+        const double importCpuS = (cpuNowMs() - cpu) / 1e3;
+
+        // The same file without its byte-order mark, and its CP932 form.
+        const QByteArrayView file =
+            QByteArrayView(out.bytes).sliced(f == InteropFormat::MsIme ? 2 : 0);
+        const QByteArray cp932 = icuConvert("windows-31j", icuEncoding(f), file);
+        if (cp932.isEmpty()) {
+            std::fprintf(stderr, "ICU could not convert the %s file\n", name.constData());
+            return 1;
+        }
+        const double icuExportS = icuCpuSeconds(icuEncoding(f), "windows-31j", cp932);
+        const double icuImportS = icuCpuSeconds("windows-31j", icuEncoding(f), file);
+
         std::printf("%-6s export %.3f s (%lld bytes, %d entries)  import %.3f s (%zu rows, %lld "
                     "problems)\n",
                     name.constData(), exportS, qlonglong(out.bytes.size()), out.entries, importS,
                     in.rows.size(), qlonglong(in.problems.size()));
-        json += ",\"" + name + "_export_s\":" + QByteArray::number(exportS, 'f', 3) + ",\"" + name +
-                "_import_s\":" + QByteArray::number(importS, 'f', 3);
+        std::printf("%-6s CPU: export %.3f s = %.1f x ICU alone (%.3f s), import %.3f s = %.1f x "
+                    "ICU alone (%.3f s)\n",
+                    name.constData(), exportCpuS, exportCpuS / icuExportS, icuExportS, importCpuS,
+                    importCpuS / icuImportS, icuImportS);
+        const auto key = [&name](const char *what, double value) {
+            return ",\"" + name + what + "\":" + QByteArray::number(value, 'f', 3);
+        };
+        json += key("_export_s", exportS) + key("_import_s", importS) +
+                key("_export_cpu_s", exportCpuS) + key("_import_cpu_s", importCpuS) +
+                key("_icu_export_cpu_s", icuExportS) + key("_icu_import_cpu_s", icuImportS) +
+                key("_export_icu_ratio", exportCpuS / icuExportS) +
+                key("_import_icu_ratio", importCpuS / icuImportS);
     }
 
     t.restart();
