@@ -2,7 +2,8 @@
 // delete a row (each with the renumbering of column 0 below it) and the undo of a
 // deletion, at the top, in the middle and at the end of the list, through the
 // real window (offscreen). The raw row move of the grid alone is the baseline
-// measured in the same run. Prints one JSON object on its last line.
+// measured in the same run. Last, the close of the window holding the list.
+// Prints one JSON object on its last line.
 
 #include "app/editingcommands.h"
 #include "app/tfrmjisho.h"
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 using namespace kelvari;
 using bench::cpuNowMs;
@@ -33,12 +35,12 @@ int main(int argc, char **argv) {
     const int rows = argc > 1 ? std::max(10, atoi(argv[1])) : 1000000;
 
     AnswerFileDialogs dialogs(QString(), home.filePath(QStringLiteral("dialogs.log")));
-    TfrmJisho window(dialogs);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    auto window = std::make_unique<TfrmJisho>(dialogs);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
         return 1;
-    TmStrGrid &grid = window.grid();
-    EditingCommands &editing = window.editingCommands();
+    TmStrGrid &grid = window->grid();
+    EditingCommands &editing = window->editingCommands();
 
     QJsonObject out;
     out.insert(QStringLiteral("rows"), rows);
@@ -84,21 +86,28 @@ int main(int argc, char **argv) {
     for (const auto &[place, row] : places) {
         const QString name = QString::fromLatin1(place);
         grid.SetRow(row);
-        measure(QStringLiteral("insert_") + name, [&] { window.mmAddClick(); });
-        measure(QStringLiteral("delete_") + name, [&] { window.mmDeleteClick(); });
-        measure(QStringLiteral("undo_delete_") + name, [&] { window.mmUndoClick(); });
-        window.mmDeleteClick(); // the inserted empty row goes again
+        measure(QStringLiteral("insert_") + name, [&] { window->mmAddClick(); });
+        measure(QStringLiteral("delete_") + name, [&] { window->mmDeleteClick(); });
+        measure(QStringLiteral("undo_delete_") + name, [&] { window->mmUndoClick(); });
+        window->mmDeleteClick(); // the inserted empty row goes again
     }
     // As after a load or a save: the snapshot shares every row, and the
     // renumbering still writes the numbers in place.
-    window.documentCommands().RecordSnapshot();
+    window->documentCommands().RecordSnapshot();
     grid.SetRow(1);
-    measure(QStringLiteral("insert_top_after_snapshot"), [&] { window.mmAddClick(); });
-    measure(QStringLiteral("delete_top_after_snapshot"), [&] { window.mmDeleteClick(); });
+    measure(QStringLiteral("insert_top_after_snapshot"), [&] { window->mmAddClick(); });
+    measure(QStringLiteral("delete_top_after_snapshot"), [&] { window->mmDeleteClick(); });
     bool numbered = grid.RowCount() == rows + 1;
     for (int r = 1; numbered && r <= rows; ++r)
         numbered = grid.Cells(0, r) == QByteArray::number(r);
     out.insert(QStringLiteral("numbers_right"), numbered);
+
+    // Unmodified, so closing asks nothing: the window and its million rows go.
+    window->documentCommands().RecordSnapshot();
+    measure(QStringLiteral("close"), [&] {
+        window->close();
+        window.reset();
+    });
     std::printf("%s\n", QJsonDocument(out).toJson(QJsonDocument::Compact).constData());
     return numbered ? 0 : 1;
 }
