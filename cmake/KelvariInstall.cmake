@@ -51,6 +51,34 @@ function(kelvari_finish_installation)
     COMMENT "Writing the uninstall script UnRuvex.inf"
     VERBATIM)
   add_custom_target(uninstall_script ALL DEPENDS ${KELVARI_UNINSTALL_SCRIPT})
+  kelvari_strip_compiler_notes()
+endfunction()
+
+# A plain strip (cmake --install --strip, the packages) keeps the compiler's
+# notes in the programs; Debian's packages leave them out. Installed last, so
+# that every program is in place.
+function(kelvari_strip_compiler_notes)
+  install(CODE "set(_kelvari_strip \"${CMAKE_STRIP}\")")
+  install(CODE [[
+    if(CMAKE_INSTALL_DO_STRIP)
+      foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+        # The list names most files without the staging folder.
+        string(FIND "${file}" "$ENV{DESTDIR}" at)
+        if(NOT "$ENV{DESTDIR}" STREQUAL "" AND NOT at EQUAL 0)
+          set(file "$ENV{DESTDIR}${file}")
+        endif()
+        if(IS_SYMLINK "${file}" OR IS_DIRECTORY "${file}")
+          continue()
+        endif()
+        file(READ "${file}" magic LIMIT 4 HEX)
+        if(magic STREQUAL "7f454c46") # ELF
+          execute_process(
+            COMMAND "${_kelvari_strip}" --remove-section=.comment --remove-section=.note "${file}"
+            COMMAND_ERROR_IS_FATAL ANY)
+        endif()
+      endforeach()
+    endif()
+  ]])
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL kelvari_finish_installation)
 
