@@ -54,6 +54,7 @@ public:
 
 int main(int argc, char *argv[]) {
     RuvexApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kelvari.Ruvex")); // the menu entry's id
     installQtTranslations(app, QLocale::system());
 
     QtDialogs qtDialogs;

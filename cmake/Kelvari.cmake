@@ -7,6 +7,13 @@ target_compile_definitions(kelvari_options INTERFACE
 target_compile_options(kelvari_options INTERFACE
   $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic>
   $<$<AND:$<BOOL:${KELVARI_WERROR}>,$<CXX_COMPILER_ID:GNU,Clang>>:-Werror>)
+if(KELVARI_HARDENING AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  set(_kelvari_optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+  target_compile_options(kelvari_options INTERFACE
+    "$<${_kelvari_optimised}:-D_FORTIFY_SOURCE=2;-fstack-protector-strong>")
+  target_link_options(kelvari_options INTERFACE
+    "$<${_kelvari_optimised}:LINKER:-z,relro,-z,now>")
+endif()
 
 # kelvari_library(NAME SOURCES ... LIBS ...)
 function(kelvari_library name)

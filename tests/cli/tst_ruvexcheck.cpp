@@ -281,6 +281,36 @@ private slots:
         QVERIFY(utf8(ruvexCheck({QStringLiteral("--help")}).out).contains(u"--export"));
     }
 
+    // --help and --version as Qt programs read them; with any of the checker's
+    // own options the line keeps the checker's rules.
+    void helpAndVersion_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("out");
+        const QByteArray usage = "usage: ruvex-check";
+        QTest::newRow("--version")
+            << QStringList{QStringLiteral("--version")} << 0 << QByteArray("ruvex-check 2.0b\n");
+        QTest::newRow("-v") << QStringList{QStringLiteral("-v")} << 0
+                            << QByteArray("ruvex-check 2.0b\n");
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0 << usage;
+        QTest::newRow("-h after a file")
+            << QStringList{QStringLiteral("a.jmf"), QStringLiteral("-h")} << 0 << usage;
+        QTest::newRow("--help-all") << QStringList{QStringLiteral("--help-all")} << 0 << usage;
+        QTest::newRow("a file after --")
+            << QStringList{QStringLiteral("--"), QStringLiteral("--version")} << 2 << QByteArray();
+        QTest::newRow("with the checker's options")
+            << QStringList{QStringLiteral("--rows"), QStringLiteral("--version")} << 64
+            << QByteArray();
+    }
+    void helpAndVersion() {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QByteArray, out);
+        const Run run = ruvexCheck(args);
+        QCOMPARE(run.status, status);
+        QVERIFY2(run.out.startsWith(out), run.out.constData());
+    }
+
     void rewriteRefusedByTheGate() {
         const QString in = file(QStringLiteral("bad.jmf"), jmf({QStringLiteral("漢字,単語,名詞")}));
         const QString out = m_dir.filePath(QStringLiteral("never.jmf"));

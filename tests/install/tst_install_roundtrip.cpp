@@ -1,7 +1,7 @@
 // The real installation, end to end: `cmake --install` into a temporary prefix,
 // the installed editor started through its desktop entry on a temporary data
-// root and closed, then the registered uninstall command run the way the list
-// of installed programs runs it, every question answered with Yes.
+// root and closed, then the registered uninstall command run by the installed
+// kelvari-uninstall, every question answered with Yes.
 
 #include "platform/folders.h"
 #include "platform/registry.h"
@@ -94,8 +94,9 @@ class TestInstallRoundTrip : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
-        // A blank in the prefix: the registered command line is not quoted.
-        m_prefix = QDir(m_dir.path()).absoluteFilePath(QStringLiteral("my prefix"));
+        // A blank in the prefix: the registered command line is not quoted. And a
+        // Japanese name: the registration is Shift-JIS, the file system's names UTF-8.
+        m_prefix = QDir(m_dir.path()).absoluteFilePath(QStringLiteral("my 辞書 prefix"));
         const Finished install =
             run(QStringLiteral(KELVARI_CMAKE_COMMAND),
                 {QStringLiteral("--install"), QStringLiteral(KELVARI_BUILD_DIR),
@@ -117,13 +118,20 @@ private slots:
         for (const QString &file : present)
             QVERIFY2(named.contains(file), qPrintable(file));
         QVERIFY(QDir(m_programFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+        // What a distribution expects around the programs.
+        for (const char *file :
+             {"bin/kelvari-uninstall", "share/doc/kelvari/copyright",
+              "share/doc/kelvari/changelog.gz", "share/man/man1/ruvex.1.gz",
+              "share/man/man1/ruvex-check.1.gz", "share/man/man1/kelvari-uninstall.1.gz",
+              "share/man/ja/man1/ruvex.1.gz", "share/metainfo/org.kelvari.Ruvex.metainfo.xml"})
+            QVERIFY2(QFileInfo::exists(m_prefix + u'/' + QLatin1String(file)), file);
 
         const QFileInfo launcher(m_prefix + QStringLiteral("/bin/ruvex"));
         QVERIFY(launcher.isSymLink());
         QCOMPARE(launcher.canonicalFilePath(), m_programFolder + QStringLiteral("Ruvex"));
         QVERIFY(QFileInfo(m_prefix + QStringLiteral("/bin/ruvex-check")).isExecutable());
-        QVERIFY(
-            QFileInfo::exists(m_prefix + QStringLiteral("/share/applications/kelvari.desktop")));
+        QVERIFY(QFileInfo::exists(m_prefix +
+                                  QStringLiteral("/share/applications/org.kelvari.Ruvex.desktop")));
         QVERIFY(QFileInfo::exists(m_prefix + QStringLiteral("/share/mime/packages/kelvari.xml")));
         for (int size : {16, 24, 32, 48, 64, 128, 256}) {
             const QImage icon(
@@ -156,7 +164,7 @@ private slots:
         step = run(updateDesktop, {share + QStringLiteral("applications")});
         QVERIFY2(step.exitCode == 0, step.output.constData());
         QVERIFY(readFileBytes(share + QStringLiteral("applications/mimeinfo.cache"))
-                    .contains("text/x-kelvari-jmf=kelvari.desktop;"));
+                    .contains("text/x-kelvari-jmf=org.kelvari.Ruvex.desktop;"));
     }
 
     void roundTrip() {
@@ -220,16 +228,11 @@ private slots:
         QCOMPARE(command, uninstaller + QStringLiteral(" /u ") + m_programFolder +
                               QStringLiteral("UnRuvex.inf"));
 
-        // The list of installed programs runs the command line: the program, then
-        // its arguments split at blanks.
-        const qsizetype switchAt = command.indexOf(QStringLiteral(" /u "));
-        QVERIFY(switchAt > 0);
-        QStringList arguments{QStringLiteral("/u")};
-        arguments += command.mid(switchAt + 4).split(u' ');
-        QVERIFY(arguments.size() > 2);                    // the blank of "my prefix"
+        // The user's way to run it where no list of installed programs is.
         QVERIFY(writeFileBytes(answers, "1\n6\n6\n1\n")); // warning, start, settings, report
-        const Finished uninstall = run(command.left(switchAt), arguments, env);
-        QCOMPARE(uninstall.exitCode, 0);
+        const Finished uninstall =
+            run(m_prefix + QStringLiteral("/bin/kelvari-uninstall"), {}, env);
+        QVERIFY2(uninstall.exitCode == 0, uninstall.output.constData());
         const QString shown = QString::fromUtf8(readFileBytes(log));
         QVERIFY2(shown.contains(uninst::startQuestionText()), qPrintable(shown));
         QVERIFY(shown.contains(uninst::settingsQuestionText()));
@@ -248,8 +251,8 @@ private slots:
 
 private:
     QString execLine() const {
-        const QByteArray entry =
-            readFileBytes(m_prefix + QStringLiteral("/share/applications/kelvari.desktop"));
+        const QByteArray entry = readFileBytes(
+            m_prefix + QStringLiteral("/share/applications/org.kelvari.Ruvex.desktop"));
         for (const QByteArray &line : entry.split('\n')) {
             if (line.startsWith("Exec="))
                 return QString::fromUtf8(line.mid(5).trimmed());
