@@ -66,11 +66,13 @@ TfrmJisho::TfrmJisho(Dialogs &dialogs, const QString &commandLineFileName, QWidg
       m_ownHelp(help ? nullptr : std::make_unique<HelpViewer>()),
       m_help(help ? help : m_ownHelp.get()) {
     fonts::installSubstitutions();
+    // Set before the controls are made: they start in it instead of each being
+    // told of a new font afterwards.
+    setFont(fonts::withPixels(fonts::proportionalGothic(), 12));
     ui->setupUi(this);
     // System menu and minimise box only: the window cannot be maximised.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFont(fonts::withPixels(fonts::proportionalGothic(), 12));
     ui->edtComment->setFont(fonts::withPixels(fonts::gothic(), 12));
     // The label takes the room its text needs in the installed font; the comment
     // box starts where it ends.
@@ -467,7 +469,7 @@ void TfrmJisho::mmInitializeClick() {
     resize(kDesignFormWidth, kDesignFormHeight);
     for (int col = 1; col <= 3; ++col)
         grid().SetColWidths(col, kDefaultColWidths[col - 1]);
-    QFont gridFont(fonts::gothic());
+    QFont gridFont = fonts::named(fonts::gothic());
     gridFont.setPointSize(11);
     grid().setFont(gridFont);
     grid().SetColWidths(0, kNumberColumnWidth);

@@ -22,6 +22,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 namespace kelvari {
 namespace {
@@ -507,6 +508,11 @@ void TmStrGrid::applyGeometry() {
     const int fixedCols = m_model->fixedCols();
     QHeaderView *columns = horizontalHeader();
     QHeaderView *rows = verticalHeader();
+    const auto headerShape = [columns, rows] {
+        return std::tuple(columns->isHidden(), columns->maximumHeight(), rows->isHidden(),
+                          rows->maximumWidth());
+    };
+    const auto shapeBefore = headerShape();
     columns->setVisible(fixedRows > 0);
     if (fixedRows > 0)
         columns->setFixedHeight(fixedRows * m_defaultRowHeight);
@@ -521,6 +527,12 @@ void TmStrGrid::applyGeometry() {
         if (columns->sectionSize(section) != width)
             columns->resizeSection(section, width);
     }
+    // A header's fixed size or visibility changes only the header: the cells and
+    // the other header keep their places until the view lays itself out again.
+    // Without this a wider number column covers the cells and the titles stay
+    // behind.
+    if (headerShape() != shapeBefore)
+        updateGeometries();
     m_applyingGeometry = false;
 }
 

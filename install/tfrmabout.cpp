@@ -49,7 +49,7 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent), ui(std::make_unique<::U
 TfrmAbout::~TfrmAbout() = default;
 
 void TfrmAbout::fill(const AboutContent &content) {
-    QFont productFont(fonts::gothic());
+    QFont productFont = fonts::named(fonts::gothic());
     productFont.setPointSize(content.productFontSize > 0 ? content.productFontSize : 1);
     ui->lblProductName->setFont(productFont);
     ui->lblProductName->setText(content.productName);

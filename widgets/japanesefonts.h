@@ -12,11 +12,19 @@ namespace kelvari::fonts {
 QString gothic();
 QString proportionalGothic();
 
-// Maps the two names to installed fonts; harmless to call more than once.
+// The installed family that stands in for one of the two names above; any
+// other name comes back as it is. Found once, at the first call: a font with
+// the installed family is matched at once, where one with a name that is not
+// installed makes the font system search its fallbacks.
+QString installedFamily(const QString &family);
+
+// Finds the installed families and maps the two names to them for fonts named
+// elsewhere (a saved setting); harmless to call more than once.
 void installSubstitutions();
 
-// The named font at a size in pixels, so that it does not grow with the
-// screen's font scaling.
+// The named font, with the installed family; at a size in pixels, so that it
+// does not grow with the screen's font scaling.
+QFont named(const QString &family);
 QFont withPixels(const QString &family, int pixels);
 
 } // namespace kelvari::fonts

@@ -596,7 +596,11 @@ private slots:
         const int needed = f.editing().numberColumnWidthFor(1000000);
         QVERIFY(needed > 30);
         QCOMPARE(f.grid().ColWidths(0), needed);
-        QCOMPARE(f.grid().verticalHeader()->width(), needed);
+        const QHeaderView *numbers = f.grid().verticalHeader();
+        QCOMPARE(numbers->width(), needed);
+        // The widest number shows whole, and the cells start right of it.
+        QVERIFY(needed >= numbers->fontMetrics().horizontalAdvance(QStringLiteral("1000000")));
+        QCOMPARE(f.grid().viewport()->geometry().left(), numbers->geometry().right() + 1);
         f.w().form().mmInitialize->trigger();
         QCOMPARE(f.grid().ColWidths(0), needed);
         f.grid().SetRowCount(101);

@@ -13,6 +13,7 @@
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testdataroot.h"
 #include "widgets/explorerbutton.h"
+#include "widgets/japanesefonts.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -221,7 +222,7 @@ private slots:
         QCOMPARE(w.pos().x(), 40);
         QCOMPARE(f.columnWidths(), (QList<int>{30, 120, 104, 68}));
         QCOMPARE(f.grid().DefaultRowHeight(), 24);
-        QCOMPARE(f.grid().font().family(), QStringLiteral("ＭＳ ゴシック"));
+        QCOMPARE(f.grid().font().family(), fonts::installedFamily(fonts::gothic()));
         QCOMPARE(f.grid().font().pointSize(), 11);
         QCOMPARE(f.hinsi().size(), QSize(179, 362));
         QCOMPARE(f.comment().width(), 178);
@@ -540,9 +541,9 @@ private slots:
         QCOMPARE(w.form().sbAdd->toolTip(), QStringLiteral("行を挿入"));
         QCOMPARE(w.form().sbDelete->toolTip(), QStringLiteral("行を削除"));
         QVERIFY(!w.form().sbUndo->isEnabled());
-        QCOMPARE(w.form().edtComment->font().family(), QStringLiteral("ＭＳ ゴシック"));
+        QCOMPARE(w.form().edtComment->font().family(), fonts::installedFamily(fonts::gothic()));
         QCOMPARE(w.form().edtComment->font().pixelSize(), 12);
-        QCOMPARE(w.font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+        QCOMPARE(w.font().family(), fonts::installedFamily(fonts::proportionalGothic()));
 
         const QStringList buttons = {QStringLiteral("新規"), QStringLiteral("開く"),
                                      QStringLiteral("保存"), QStringLiteral("変換"),

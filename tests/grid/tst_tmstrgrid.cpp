@@ -866,6 +866,45 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, grid.SetColWidths(5, 10));
     }
 
+    // Column 0 widened for seven-digit numbers on a shown grid takes the titles
+    // and the cells along: the title of column 1 stays over its cells, and the
+    // numbers cover neither the cells nor the cell editor.
+    void widerNumberColumnKeepsTitlesOverCells() {
+        TmStrGrid grid;
+        shapeLikeMainWindow(grid, 10);
+        grid.SetColWidths(0, 30);
+        grid.SetColWidths(1, 120);
+        grid.SetDefaultRowHeight(20);
+        grid.resize(400, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.SetRowCount(1000001);
+        grid.SetCells(0, 1000000, "1000000");
+        const QHeaderView *numbers = grid.verticalHeader();
+        const int numberWidth = numbers->fontMetrics().horizontalAdvance(QStringLiteral("1000000"));
+        QVERIFY(numberWidth > 30);
+        grid.SetColWidths(0, numberWidth + 8);
+
+        const QHeaderView *titles = grid.horizontalHeader();
+        const QRect title(
+            titles->viewport()->mapTo(&grid, QPoint(titles->sectionViewportPosition(0), 0)),
+            QSize(titles->sectionSize(0), titles->height()));
+        const QRect cell = grid.visualRect(grid.model()->index(0, 0))
+                               .translated(grid.viewport()->mapTo(&grid, QPoint()));
+        QCOMPARE(title.left(), cell.left());
+        const int gridLine = grid.showGrid() ? 1 : 0; // left out of the cell's rect
+        QCOMPARE(title.right(), cell.right() + gridLine);
+        QCOMPARE(numbers->width(), numberWidth + 8);
+        QVERIFY(numbers->geometry().right() < cell.left());
+
+        grid.SetRow(1);
+        grid.SetCol(1);
+        QTest::keyClick(&grid, Qt::Key_F2);
+        const QLineEdit *editor = openEditor(grid);
+        QVERIFY(editor);
+        QVERIFY(numbers->geometry().right() < editor->mapTo(&grid, QPoint()).x());
+    }
+
     void bulkChangeResetsOnce() {
         TmStrGrid grid;
         QAbstractItemModelTester tester(grid.model(),

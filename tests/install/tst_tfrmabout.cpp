@@ -13,6 +13,7 @@
 #include "settings/settingsstore.h"
 #include "tests/install/installfixture.h"
 #include "tests/support/scripteddialogs.h"
+#include "widgets/japanesefonts.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -112,7 +113,7 @@ private slots:
         QVERIFY(seen.hasIcon);
         QCOMPARE(seen.product, QStringLiteral("Kelvari"));
         QCOMPARE(seen.productPos, QPoint(58, 16));
-        QCOMPARE(seen.productFont.family(), QStringLiteral("ＭＳ ゴシック"));
+        QCOMPARE(seen.productFont.family(), fonts::installedFamily(fonts::gothic()));
         QCOMPARE(seen.productFont.pointSize(), 12);
         QCOMPARE(seen.version, QStringLiteral("Version 2.0b"));
         QCOMPARE(seen.versionPos, QPoint(137, 40));
@@ -122,7 +123,7 @@ private slots:
         QCOMPARE(seen.datePos, QPoint(62, 93));
         QCOMPARE(seen.number, QStringLiteral("#14.2"));
         QCOMPARE(seen.numberPos, QPoint(198, 165));
-        QCOMPARE(seen.numberFont.family(), QStringLiteral("ＭＳ Ｐゴシック"));
+        QCOMPARE(seen.numberFont.family(), fonts::installedFamily(fonts::proportionalGothic()));
         QCOMPARE(seen.numberFont.pixelSize(), 13);
         QCOMPARE(seen.result, int(QDialog::Accepted));
     }
