@@ -313,25 +313,19 @@ void TfrmJisho::connectCommands() {
     connect(ui->mmEdit, &QMenu::aboutToShow, this,
             guarded(&TfrmJisho::mmEditClick, Table::Untouched));
 
-    const std::array<Command, 7> toolbar = {{
-        {nullptr, &TfrmJisho::mmNewClick, Table::Changes},
-        {nullptr, &TfrmJisho::mmOpenClick, Table::Changes},
-        {nullptr, &TfrmJisho::mmSaveClick, Table::Reads},
-        {nullptr, &TfrmJisho::mmConvertClick, Table::Reads},
-        {nullptr, &TfrmJisho::mmSetteiClick, Table::Untouched},
-        {nullptr, &TfrmJisho::ebHelpClick, Table::Untouched},
-        {nullptr, &TfrmJisho::mmAtokHelpClick, Table::Untouched},
-    }};
-    for (std::size_t i = 0; i < toolbar.size(); ++i)
-        connect(m_toolbarButtons[i], &TExplorerButton::clicked, this,
-                guarded(toolbar[i].handler, toolbar[i].table));
-
-    connect(ui->sbAdd, &QToolButton::clicked, this,
-            guarded(&TfrmJisho::mmAddClick, Table::Changes));
-    connect(ui->sbDelete, &QToolButton::clicked, this,
-            guarded(&TfrmJisho::mmDeleteClick, Table::Changes));
-    connect(ui->sbUndo, &QToolButton::clicked, this,
-            guarded(&TfrmJisho::mmUndoClick, Table::Changes));
+    // The buttons are their menu items' doubles: the same command, guard and
+    // enabled state. The help button alone has no menu item.
+    const std::array<QAction *, 7> toolbar = {
+        ui->mmNew, ui->mmOpen, ui->mmSave, ui->mmConvert, ui->mmSettei, nullptr, ui->mmAtokHelp};
+    for (std::size_t i = 0; i < toolbar.size(); ++i) {
+        if (toolbar[i])
+            connect(m_toolbarButtons[i], &TExplorerButton::clicked, toolbar[i], &QAction::trigger);
+    }
+    connect(m_toolbarButtons[5], &TExplorerButton::clicked, this,
+            guarded(&TfrmJisho::ebHelpClick, Table::Untouched));
+    connect(ui->sbAdd, &QToolButton::clicked, ui->mmAdd, &QAction::trigger);
+    connect(ui->sbDelete, &QToolButton::clicked, ui->mmDelete, &QAction::trigger);
+    connect(ui->sbUndo, &QToolButton::clicked, ui->mmUndo, &QAction::trigger);
     connect(ui->rgHinsiButtons, &QButtonGroup::idClicked, this,
             guarded(&TfrmJisho::rgHinsiClick, Table::Changes));
     // The grid's events run while the grid moves its cursor or opens an editor:
