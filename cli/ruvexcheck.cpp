@@ -31,8 +31,9 @@ const char kUsage[] =
     "  --rewrite  write FILE to OUT, refused while grammar errors remain or a row\n"
     "             would read back changed from OUT; OUT may not be FILE\n"
     "  --sjis     print Shift-JIS bytes instead of the locale's encoding\n"
-    "Exit status: 0 clean or written, 1 grammar errors or rewrite refused, 2 a file refused,\n"
-    "unreadable or not written, or standard output not written, 64 usage error.\n";
+    "Exit status: 0 clean or written, 1 grammar errors or rewrite refused, 2 a file refused\n"
+    "(also a word list saved as UTF-8), unreadable or not written, or standard output not\n"
+    "written, 64 usage error.\n";
 
 // Passes the report on to the printer, but holds the headings back until the
 // first error line: a clean list prints only the clean message.
@@ -104,6 +105,9 @@ int checkFile(const QString &path, bool printRowsFirst, ConsolePrinter &print) {
     try {
         // Only regular files are read, so the file can be read once per walk.
         JmfFileReader reader(path);
+        // Its rows as they are would be unreadable characters, checked as such.
+        if (reader.savedAsUtf8())
+            throw AppError(utf8WordListRefusal());
         return checkRows(rowsOf(reader), printRowsFirst, print);
     } catch (const AppError &e) {
         print.fileError(path, e.message());

@@ -1,6 +1,7 @@
 #include "document/documentcommands.h"
 
 #include "document/dataline.h"
+#include "document/fileio.h"
 #include "document/jmfreader.h"
 #include "document/jmfwriter.h"
 #include "document/wordlist.h"
@@ -51,6 +52,20 @@ QString DocumentCommands::unwritableMessage(const std::vector<UnwritableRow> &ro
     return text;
 }
 
+QString DocumentCommands::convertFromUtf8Message(const std::vector<Utf8SkippedLine> &skipped) {
+    // As many lines as the save refusal shows; the rest are counted.
+    constexpr std::size_t kShown = 10;
+    QString text = savedAsUtf8Message() + QStringLiteral("\nUTF-8 から変換して読み込みますか?");
+    if (skipped.empty())
+        return text;
+    text += QStringLiteral("\n\n次の行は Shift-JIS にない文字を含むため読み込みません。");
+    for (std::size_t i = 0; i < std::min(skipped.size(), kShown); ++i)
+        text += QStringLiteral("\n") + formatSkippedLine(skipped[i]);
+    if (skipped.size() > kShown)
+        text += QStringLiteral("\nほか%1行").arg(skipped.size() - kShown);
+    return text;
+}
+
 QString DocumentCommands::askToSaveMessage(const QString &currentFileName) {
     return QStringLiteral("\" ") + Paths::extractFileName(currentFileName) +
            QStringLiteral(" \" ") + QStringLiteral("は変更されています。") +
@@ -98,10 +113,38 @@ bool DocumentCommands::LoadWordList(const QString &path, LoadMode mode) {
     }
 }
 
+std::optional<JmfContent> DocumentCommands::askToConvertFromUtf8(const QString &path) {
+    Utf8Conversion converted = [&] {
+        const BusyCursor busy;
+        return convertUtf8WordList(readWholeFile(path));
+    }();
+    MessageRequest request;
+    request.owner = m.owner;
+    request.kind = MessageKind::Confirmation;
+    request.text = convertFromUtf8Message(converted.skipped);
+    request.buttons = MessageButton::Yes | MessageButton::No;
+    if (m.dialogs.message(request) != ResultYes)
+        return std::nullopt;
+    return std::move(converted.content);
+}
+
 bool DocumentCommands::loadWordList(const QString &path, LoadMode mode) {
     // The whole file is read and parsed before anything of the document changes.
     std::optional<BusyCursor> busy(std::in_place);
     JmfContent file = readJmfFile(path);
+    // Its rows as they are would be unreadable characters: only converted, and
+    // only when the user says so. No leaves the document as it was.
+    const bool fromUtf8 = file.savedAsUtf8();
+    if (fromUtf8) {
+        busy.reset();
+        std::optional<JmfContent> converted = askToConvertFromUtf8(path);
+        if (!converted) {
+            m.model.setOpenedFromHistory(false);
+            return false;
+        }
+        file = std::move(*converted);
+        busy.emplace();
+    }
     if (!file.accepted()) {
         busy.reset();
         if (m.showBeepDlg)
@@ -122,7 +165,11 @@ bool DocumentCommands::loadWordList(const QString &path, LoadMode mode) {
     if (mode == LoadMode::Open) {
         grid.SetRow(1);
         grid.SetCol(1);
-        RecordSnapshot();
+        // Converted rows are not the file's bytes: only a save makes them so.
+        if (fromUtf8)
+            m.model.ClearSnapshot();
+        else
+            RecordSnapshot();
     }
     // Added rows are a change of the open document, which keeps its name: New,
     // Open and the close ask about them, and a save writes them to that file.

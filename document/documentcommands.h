@@ -7,12 +7,14 @@
 
 #include "document/dataline.h"
 #include "document/documentmodel.h"
+#include "document/jmfreader.h"
 #include "document/mainwindowstate.h"
 #include "document/wordlist.h"
 
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QLineEdit;
@@ -80,6 +82,9 @@ public:
     static QString fileNotFoundMessage();
     static QString addOpenMessage();
     static QString askToSaveMessage(const QString &currentFileName);
+    // The question before a word list saved as UTF-8 is read converted, with
+    // the lines the conversion leaves out.
+    static QString convertFromUtf8Message(const std::vector<Utf8SkippedLine> &skipped);
     // The refusal of a save whose rows would read back as something else.
     static QString unwritableMessage(const std::vector<UnwritableRow> &rows);
 
@@ -97,6 +102,8 @@ private:
     void showError(const QString &message);
     QString startFolder() const;
     void setComment(const QByteArray &bytes);
+    // The file's rows converted from UTF-8 when the user agrees; none otherwise.
+    std::optional<JmfContent> askToConvertFromUtf8(const QString &path); // throws AppError
 
     Parts m;
 };

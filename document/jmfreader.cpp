@@ -16,6 +16,9 @@ namespace {
 
 constexpr char kMarker[] = "!!DICUT10";
 constexpr qsizetype kMarkerLength = sizeof(kMarker) - 1;
+// A UTF-8 byte-order mark, as an editor may put before the marker line.
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+constexpr qsizetype kUtf8BomLength = sizeof(kUtf8Bom) - 1;
 
 bool isMarkerLine(QByteArrayView line) {
     constexpr qsizetype kLen = kMarkerLength;
@@ -53,6 +56,42 @@ void checkLineLength(QByteArrayView line) {
         throw IoError(IoFailure::Other, EFBIG);
 }
 
+bool isUtf8BomMarkerLine(QByteArrayView line) {
+    return line.startsWith(QByteArrayView(kUtf8Bom, kUtf8BomLength)) &&
+           isMarkerLine(line.sliced(kUtf8BomLength));
+}
+
+bool holdsNonAscii(QByteArrayView line) {
+    return std::any_of(line.begin(), line.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// Tells, line by line, whether a file is a word list saved as UTF-8. A
+// Shift-JIS list fails the UTF-8 test at its first non-ASCII line, after which
+// nothing more is looked at.
+class Utf8Detector {
+public:
+    void markerAfterBom() { m_bom = true; }
+    void line(QByteArrayView text) {
+        if (!m_validUtf8 || !holdsNonAscii(text))
+            return;
+        m_nonAscii = true;
+        if (!text.isValidUtf8())
+            m_validUtf8 = false;
+        else if (m_exactShiftJis && !sjis::decodeExact(text))
+            m_exactShiftJis = false;
+    }
+    bool savedAsUtf8() const { return m_validUtf8 && (m_bom || (m_nonAscii && !m_exactShiftJis)); }
+    // No line to come can make it UTF-8 any more.
+    bool ruledOut() const { return !m_validUtf8; }
+
+private:
+    bool m_bom = false;
+    bool m_nonAscii = false;
+    bool m_validUtf8 = true;
+    bool m_exactShiftJis = true;
+};
+
 } // namespace
 
 // Cuts a file's bytes, as they come piece by piece, into lines: a line ends at
@@ -86,8 +125,8 @@ public:
                 static_cast<const char *>(std::memchr(bytes + i, '\r', size_t(data.size() - i)));
             if (!cr) {
                 m_pending.append(data.sliced(i));
-                // A first line longer than the marker decides already.
-                if (m_lines == 0 && m_pending.size() > kMarkerLength)
+                // A first line longer than the marker (after a byte-order mark) decides already.
+                if (m_lines == 0 && m_pending.size() > kUtf8BomLength + kMarkerLength)
                     line(m_pending);
                 break;
             }
@@ -139,6 +178,10 @@ public:
     explicit JmfParser(RowSink onRow = {})
         : m_onRow(std::move(onRow)), m_lines([this](QByteArrayView text) { return line(text); }) {}
 
+    // Reads no rows, and only as far as it takes to tell a list saved as UTF-8.
+    struct EncodingOnly {};
+    explicit JmfParser(EncodingOnly) : JmfParser() { m_encodingOnly = true; }
+
     bool feed(QByteArrayView data) { return m_lines.feed(data); }
 
     // Makes room for the rows of a file of `fileSize` bytes, judged by the first piece.
@@ -154,6 +197,7 @@ public:
         m_lines.finish();
         if (!m_content.m_accepted)
             m_content = JmfContent();
+        m_content.m_savedAsUtf8 = m_utf8 && m_utf8->savedAsUtf8();
         return std::move(m_content);
     }
 
@@ -162,8 +206,18 @@ private:
         if (!m_firstLineSeen) {
             m_firstLineSeen = true;
             m_content.m_accepted = isMarkerLine(text);
-            return m_content.m_accepted;
+            if (m_content.m_accepted || isUtf8BomMarkerLine(text))
+                m_utf8.emplace();
+            if (m_utf8 && !m_content.m_accepted)
+                m_utf8->markerAfterBom();
+            // After a byte-order mark the lines are read only to tell the encoding.
+            return bool(m_utf8);
         }
+        m_utf8->line(text);
+        if (m_encodingOnly)
+            return !m_utf8->ruledOut();
+        if (!m_content.m_accepted)
+            return true;
         if (isCommentLine(text)) {
             m_content.m_comment = text.sliced(commentPrefix().size()).toByteArray();
             return true;
@@ -186,12 +240,46 @@ private:
     RowSink m_onRow;
     JmfContent m_content;
     JmfLines m_lines;
+    std::optional<Utf8Detector> m_utf8; // from a marker line on
+    bool m_encodingOnly = false;
     bool m_firstLineSeen = false;
     char m_number[24];
 };
 
 QString notAWordListMessage() {
     return QStringLiteral("有効な辞書作成ファイルではありません。");
+}
+
+QString savedAsUtf8Message() {
+    return QStringLiteral("このファイルは Shift-JIS ではなく UTF-8 で保存されています。");
+}
+
+Utf8Conversion convertUtf8WordList(QByteArrayView bytes) {
+    if (bytes.startsWith(QByteArrayView(kUtf8Bom, kUtf8BomLength)))
+        bytes = bytes.sliced(kUtf8BomLength);
+    Utf8Conversion result;
+    QByteArray converted;
+    converted.reserve(bytes.size());
+    int number = 0;
+    JmfLines lines([&](QByteArrayView line) {
+        ++number;
+        const QString text = QString::fromUtf8(line);
+        const sjis::EncodeResult encoded = sjis::encode(text);
+        if (encoded.ok())
+            converted.append(encoded.bytes).append("\r\n");
+        else
+            result.skipped.push_back({number, text, encoded.unmappable});
+        return true;
+    });
+    lines.feed(bytes);
+    lines.finish();
+    result.content = parseJmf(converted);
+    return result;
+}
+
+QString formatSkippedLine(const Utf8SkippedLine &line) {
+    return QString::number(line.line) + QString::fromUtf16(u"行目：Shift-JIS にない文字「") +
+           line.unmappable + QString::fromUtf16(u"」を含みます: ") + line.text;
 }
 
 DataLineFields JmfContent::row(qsizetype index) const {
@@ -228,6 +316,13 @@ bool JmfFileReader::readRows(const std::function<void(const DataLineFields &)> &
     readFileInPieces(
         m_path, [&](QByteArrayView piece, qint64) { return parser.feed(piece); }, kPieceSize);
     return parser.finish().accepted();
+}
+
+bool JmfFileReader::savedAsUtf8() const {
+    JmfParser parser{JmfParser::EncodingOnly{}};
+    readFileInPieces(
+        m_path, [&](QByteArrayView piece, qint64) { return parser.feed(piece); }, kPieceSize);
+    return parser.finish().savedAsUtf8();
 }
 
 } // namespace kelvari

@@ -19,6 +19,11 @@ class JmfContent {
 public:
     // False when the first line is not "!!DICUT10": not a word-list file.
     bool accepted() const { return m_accepted; }
+    // True for a word list saved as UTF-8 instead of Shift-JIS: the marker line
+    // opens it (after a UTF-8 byte-order mark, or alone), every line is valid
+    // UTF-8, and it holds more than ASCII that Shift-JIS does not read exactly
+    // (or the mark). Its rows, if any, are the bytes as they are: unreadable.
+    bool savedAsUtf8() const { return m_savedAsUtf8; }
     // The text of the last comment line; none when the file has no comment line.
     const std::optional<QByteArray> &comment() const { return m_comment; }
 
@@ -33,6 +38,7 @@ private:
     friend class JmfParser;
 
     bool m_accepted = false;
+    bool m_savedAsUtf8 = false;
     std::optional<QByteArray> m_comment;
     std::vector<PackedRow> m_rows;
 };
@@ -45,6 +51,23 @@ JmfContent parseJmf(QByteArrayView bytes);
 // Reads and parses a file. Throws IoError when it cannot be read.
 JmfContent readJmfFile(const QString &path);
 
+// A word list saved as UTF-8, turned into the Shift-JIS lines it stands for.
+// Lines with characters Shift-JIS cannot hold are left out and listed.
+struct Utf8SkippedLine {
+    int line = 0;       // 1-based line of the file
+    QString text;       // the line as read
+    QString unmappable; // its characters that Shift-JIS cannot hold
+};
+struct Utf8Conversion {
+    JmfContent content;
+    std::vector<Utf8SkippedLine> skipped;
+};
+Utf8Conversion convertUtf8WordList(QByteArrayView bytes);
+// One skipped line as a report line: "12行目：Shift-JIS にない文字「𠮷」を含みます: 行の内容".
+QString formatSkippedLine(const Utf8SkippedLine &line);
+// The message for a word list saved as UTF-8.
+QString savedAsUtf8Message();
+
 // Reads a word-list file a piece at a time, for lists too large to hold whole
 // (the command-line checker); the rows are those readJmfFile gives. Each call
 // reads the file again from its start.
@@ -56,6 +79,9 @@ public:
     // every data row goes to `visit` in order (the views live for that call
     // only). Throws IoError.
     bool readRows(const std::function<void(const DataLineFields &)> &visit);
+    // Reads the whole file to tell whether it is a word list saved as UTF-8
+    // (JmfContent::savedAsUtf8). Throws IoError.
+    bool savedAsUtf8() const;
 
 private:
     static constexpr qsizetype kPieceSize = 256 * 1024;

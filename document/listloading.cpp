@@ -8,10 +8,19 @@
 
 namespace kelvari {
 
+QString utf8WordListRefusal() {
+    return savedAsUtf8Message() +
+           QStringLiteral("エディタで開くと UTF-8 から変換して読み込めます。");
+}
+
 std::optional<LoadResult> loadWordListFile(const QString &path, CellStore &cells,
                                            ConsolePrinter &print) {
     try {
         JmfContent content = readJmfFile(path);
+        if (content.savedAsUtf8()) {
+            print.fileError(path, utf8WordListRefusal());
+            return std::nullopt;
+        }
         if (!content.accepted()) {
             print.fileError(path, notAWordListMessage());
             return std::nullopt;

@@ -15,9 +15,12 @@ class ConsolePrinter;
 // The editor's default number of data rows of a new list.
 constexpr int kCommandLineMaxRow = 100;
 
+// Why a word list saved as UTF-8 is refused here, and where it can be read.
+QString utf8WordListRefusal();
+
 // Loads `path` into `cells` (a grid from newWordGrid(kCommandLineMaxRow)).
-// Prints "path: reason" and gives none when the file cannot be read or is no
-// word list.
+// Prints "path: reason" and gives none when the file cannot be read, is no
+// word list, or is one saved as UTF-8.
 std::optional<LoadResult> loadWordListFile(const QString &path, CellStore &cells,
                                            ConsolePrinter &print);
 

@@ -125,6 +125,29 @@ private slots:
         QVERIFY(utf8(run.out).contains(QStringLiteral("文法エラーはありませんでした。")));
     }
 
+    // A list saved as UTF-8 would be checked as unreadable characters: it is
+    // refused by name, in the check and in the rewrite, and the others are still checked.
+    void utf8ListRefused() {
+        const QString saved = file(QStringLiteral("utf8.jmf"),
+                                   "!!DICUT10\r\n" + QStringLiteral("よみ,読み,名詞\r\n").toUtf8());
+        const QString clean =
+            file(QStringLiteral("ok.jmf"), jmf({QStringLiteral("よみ,読み,名詞")}));
+        Run run = ruvexCheck({QStringLiteral("--rows"), saved, clean});
+        QCOMPARE(run.status, 2);
+        QVERIFY(utf8(run.err).contains(
+            saved +
+            QStringLiteral(": このファイルは Shift-JIS ではなく UTF-8 で保存されています。")));
+        // No rows of it were printed: only the other file's one.
+        QCOMPARE(utf8(run.out).count(QStringLiteral("\t名詞")), 1);
+        QVERIFY(utf8(run.out).contains(QStringLiteral("文法エラーはありませんでした。")));
+
+        const QString out = m_dir.filePath(QStringLiteral("from-utf8.jmf"));
+        run = ruvexCheck({QStringLiteral("--rewrite"), out, saved});
+        QCOMPARE(run.status, 2);
+        QVERIFY(utf8(run.err).contains(QStringLiteral("UTF-8 で保存されています")));
+        QVERIFY(!QFile::exists(out));
+    }
+
     // A list on disk is read again for every section instead of being held. It
     // gives the rows and the report that the editor's reader and check give,
     // also where a line end or a line crosses the end of the reader's first
