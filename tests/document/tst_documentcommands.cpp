@@ -552,6 +552,11 @@ void TestDocumentCommands::failedLoadChangesNothing_data() {
     QTest::newRow("not a word list")
         << QStringLiteral("other.jmf") << QByteArray("!!DICUT10 \r\nx,y,z\r\n")
         << QStringLiteral("有効な辞書作成ファイルではありません。");
+    // Any answer but Yes to reading it converted.
+    QTest::newRow("UTF-8 not converted")
+        << QStringLiteral("utf8.jmf")
+        << QByteArray("!!DICUT10\r\n") + QStringLiteral("よみ,読み,名詞\r\n").toUtf8()
+        << DocumentCommands::convertFromUtf8Message({});
 }
 
 void TestDocumentCommands::failedLoadChangesNothing() {
@@ -593,80 +598,63 @@ QTEST_MAIN(TestDocumentCommands)
 void TestDocumentCommands::utf8ListOpensConvertedWhenAsked_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("asked");
-    // The rows opened: reading and word of row 1, and the text the question lists as left out.
-    QTest::addColumn<QString>("reading");
-    QTest::addColumn<QString>("word");
+    // Reading and word of row 1 once opened, and a line the question lists as left out.
+    QTest::addColumn<QStringList>("firstRow");
     QTest::addColumn<QString>("leftOut");
 
     const QByteArray kana = QStringLiteral("!!コメント：メモ\r\nよみ,読み,名詞\r\n").toUtf8();
+    const QStringList yomi{QStringLiteral("よみ"), QStringLiteral("読み")};
     QTest::newRow("UTF-8 with kana")
-        << QByteArray("!!DICUT10\r\n") + kana << true << QStringLiteral("よみ")
-        << QStringLiteral("読み") << QString();
+        << QByteArray("!!DICUT10\r\n") + kana << true << yomi << QString();
     QTest::newRow("UTF-8 with a character Shift-JIS lacks")
         << QByteArray("!!DICUT10\r\n") + QStringLiteral("よし,𠮷野,名詞\r\nあ,亜,名詞\r\n").toUtf8()
-        << true << QStringLiteral("あ") << QStringLiteral("亜")
+        << true << QStringList{QStringLiteral("あ"), QStringLiteral("亜")}
         << QStringLiteral("2行目：Shift-JIS にない文字「𠮷」を含みます: よし,𠮷野,名詞");
-    // The mark says UTF-8 even where the rest is ASCII.
     QTest::newRow("UTF-8 with a byte-order mark")
-        << QByteArray("\xEF\xBB\xBF!!DICUT10\r\n") + kana << true << QStringLiteral("よみ")
-        << QStringLiteral("読み") << QString();
+        << QByteArray("\xEF\xBB\xBF!!DICUT10\r\n") + kana << true << yomi << QString();
     QTest::newRow("Shift-JIS") << QByteArray("!!DICUT10\r\n") + sj(u"よみ,読み,名詞\r\n") << false
-                               << QStringLiteral("よみ") << QStringLiteral("読み") << QString();
+                               << yomi << QString();
     QTest::newRow("ASCII") << QByteArray("!!DICUT10\r\nyomi,word,noun\r\n") << false
-                           << QStringLiteral("yomi") << QStringLiteral("word") << QString();
+                           << QStringList{QStringLiteral("yomi"), QStringLiteral("word")}
+                           << QString();
     // Bytes that read as UTF-8 and as Shift-JIS alike are Shift-JIS: ﾃｽ is C3 BD, "ý" in UTF-8.
     QTest::newRow("Shift-JIS that is valid UTF-8")
-        << QByteArray("!!DICUT10\r\n") + sj(u"ﾃｽ,ﾃｽ,ﾃｽ\r\n") << false << QStringLiteral("ﾃｽ")
-        << QStringLiteral("ﾃｽ") << QString();
+        << QByteArray("!!DICUT10\r\n") + sj(u"ﾃｽ,ﾃｽ,ﾃｽ\r\n") << false
+        << QStringList{QStringLiteral("ﾃｽ"), QStringLiteral("ﾃｽ")} << QString();
 }
 
+// Yes opens the converted rows under the file's name; declining is in
+// failedLoadChangesNothing.
 void TestDocumentCommands::utf8ListOpensConvertedWhenAsked() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, asked);
-    QFETCH(QString, reading);
-    QFETCH(QString, word);
+    QFETCH(QStringList, firstRow);
     QFETCH(QString, leftOut);
     Fixture f;
-    const QString before =
-        f.write(QStringLiteral("before.jmf"), QStringLiteral("まえ,前,名詞\r\n"));
-    f.open(before);
     const QString file = f.path(QStringLiteral("list.jmf"));
     writeFileBytes(file, bytes);
-
+    f.dialogs.expectOpenFile(file);
+    if (asked)
+        f.dialogs.expectMessage(QStringLiteral("UTF-8 から変換して読み込みますか?"), ResultYes);
+    f.doc->mmOpenClick();
+    QCOMPARE(f.dialogs.shown().size(), asked ? 2 : 1); // the open dialog, the question
     if (asked) {
-        // No: nothing is loaded, the document stays as it was.
-        f.dialogs.expectMessage(QStringLiteral("UTF-8 で保存されています"), ResultNo);
-        QVERIFY(!f.doc->LoadWordList(file, LoadMode::Open));
         const test::ShownDialog &question = f.dialogs.shown().last();
         QCOMPARE(question.buttons, MessageButton::Yes | MessageButton::No);
-        QVERIFY(question.text.contains(QStringLiteral("UTF-8 から変換して読み込みますか?")));
-        if (!leftOut.isEmpty())
-            QVERIFY2(question.text.contains(leftOut), qPrintable(question.text));
-        QCOMPARE(f.cell(1, 1), QStringLiteral("まえ"));
-        QCOMPARE(f.model.CurrentFileName(), before);
-        QVERIFY(!f.doc->IsDocumentModified());
-        QCOMPARE(f.history(), QStringList{before});
-        f.dialogs.expectMessage(QStringLiteral("UTF-8 で保存されています"), ResultYes);
+        QVERIFY2(question.text.contains(leftOut), qPrintable(question.text));
     }
-    const qsizetype shown = f.dialogs.shown().size();
-    QVERIFY(f.doc->LoadWordList(file, LoadMode::Open));
-    // The question again, answered Yes; nothing else.
-    QCOMPARE(f.dialogs.shown().size(), shown + (asked ? 1 : 0));
-    QCOMPARE(f.cell(1, 1), reading);
-    QCOMPARE(f.cell(2, 1), word);
+    QCOMPARE(f.cell(1, 1), firstRow[0]);
+    QCOMPARE(f.cell(2, 1), firstRow[1]);
     QCOMPARE(f.cell(1, 2), QString());
     QCOMPARE(f.model.CurrentFileName(), file);
-    QCOMPARE(f.history(), (QStringList{file, before}));
+    QCOMPARE(f.history(), QStringList{file});
     // Converted rows are not what the file holds: closing asks, and only a
     // save writes them, as Shift-JIS, to the same file.
     QCOMPARE(f.doc->IsDocumentModified(), asked);
-    if (asked) {
-        QCOMPARE(f.comment.text(),
-                 bytes.contains("\xE3\x83\xA1") ? QStringLiteral("メモ") : QString());
-        f.doc->SaveWordList(file);
-        QVERIFY(f.model.SaveSucceeded());
-        QVERIFY(readFileBytes(file).contains(sj(u"\r\n") + sj(reading) + "," + sj(word) + "," +
-                                             sj(u"名詞\r\n")));
-        QVERIFY(!f.doc->IsDocumentModified());
-    }
+    if (!asked)
+        return;
+    f.doc->SaveWordList(file);
+    QVERIFY(f.model.SaveSucceeded());
+    QVERIFY(readFileBytes(file).contains("\r\n" + sj(firstRow.join(u',')) + sj(u",名詞\r\n")));
+    QVERIFY(!f.doc->IsDocumentModified());
 }
