@@ -556,7 +556,8 @@ void TestDocumentCommands::failedLoadChangesNothing_data() {
     QTest::newRow("UTF-8 not converted")
         << QStringLiteral("utf8.jmf")
         << QByteArray("!!DICUT10\r\n") + QStringLiteral("よみ,読み,名詞\r\n").toUtf8()
-        << DocumentCommands::convertFromUtf8Message({});
+        << QStringLiteral("このファイルは Shift-JIS ではなく UTF-8 で保存されています。\n"
+                          "UTF-8 から変換して読み込みますか?");
 }
 
 void TestDocumentCommands::failedLoadChangesNothing() {
