@@ -34,8 +34,18 @@ QByteArrayView afterMarkerRule(QByteArrayView partOfSpeech) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const JmfContent content =
-        parseJmf(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const JmfContent content = parseJmf(bytes);
+    // A list saved as UTF-8 converts into a word list whatever it holds, and a
+    // line is left out only for a character Shift-JIS cannot hold.
+    if (content.savedAsUtf8()) {
+        const Utf8Conversion converted = convertUtf8WordList(bytes);
+        if (!converted.content.accepted())
+            std::abort();
+        for (const Utf8SkippedLine &line : converted.skipped)
+            if (line.unmappable.isEmpty())
+                std::abort();
+    }
     if (!content.accepted())
         return 0;
     CellStore cells(WordColumn::Count, 11);
