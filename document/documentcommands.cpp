@@ -39,31 +39,38 @@ QString DocumentCommands::addOpenMessage() {
            QStringLiteral("\r\n") + QStringLiteral("カーソルの位置は現在の行でよろしいですか?");
 }
 
-QString DocumentCommands::unwritableMessage(const std::vector<UnwritableRow> &rows) {
-    // A handful names the kind of fault; a list of thousands helps nobody.
+namespace {
+
+// One line for each of the first items, each on a line of its own, and a count
+// of the rest: a handful names the kind of fault, a list of thousands helps nobody.
+template <typename Item, typename Line>
+QString listedAtMostTen(const std::vector<Item> &items, const Line &line) {
     constexpr std::size_t kShown = 10;
-    QString text =
-        QStringLiteral("次の行はファイルから読み直すと別の内容になるため、保存しませんでした。");
-    for (std::size_t i = 0; i < std::min(rows.size(), kShown); ++i)
-        text += QStringLiteral("\n") + QString::number(rows[i].row) + QStringLiteral("行目：") +
-                dataLineFaultText(rows[i].fault);
-    if (rows.size() > kShown)
-        text += QStringLiteral("\nほか%1行").arg(rows.size() - kShown);
+    QString text;
+    for (std::size_t i = 0; i < std::min(items.size(), kShown); ++i)
+        text += u'\n' + line(items[i]);
+    if (items.size() > kShown)
+        text += QStringLiteral("\nほか%1行").arg(items.size() - kShown);
     return text;
 }
 
+} // namespace
+
+QString DocumentCommands::unwritableMessage(const std::vector<UnwritableRow> &rows) {
+    return QStringLiteral(
+               "次の行はファイルから読み直すと別の内容になるため、保存しませんでした。") +
+           listedAtMostTen(rows, [](const UnwritableRow &r) {
+               return QString::number(r.row) + QStringLiteral("行目：") +
+                      dataLineFaultText(r.fault);
+           });
+}
+
 QString DocumentCommands::convertFromUtf8Message(const std::vector<Utf8SkippedLine> &skipped) {
-    // As many lines as the save refusal shows; the rest are counted.
-    constexpr std::size_t kShown = 10;
     QString text = savedAsUtf8Message() + QStringLiteral("\nUTF-8 から変換して読み込みますか?");
     if (skipped.empty())
         return text;
-    text += QStringLiteral("\n\n次の行は Shift-JIS にない文字を含むため読み込みません。");
-    for (std::size_t i = 0; i < std::min(skipped.size(), kShown); ++i)
-        text += QStringLiteral("\n") + formatSkippedLine(skipped[i]);
-    if (skipped.size() > kShown)
-        text += QStringLiteral("\nほか%1行").arg(skipped.size() - kShown);
-    return text;
+    return text + QStringLiteral("\n\n次の行は Shift-JIS にない文字を含むため読み込みません。") +
+           listedAtMostTen(skipped, formatSkippedLine);
 }
 
 QString DocumentCommands::askToSaveMessage(const QString &currentFileName) {
