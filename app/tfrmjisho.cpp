@@ -363,7 +363,15 @@ void TfrmJisho::FormCreate() {
     recordColumnWidths();
     // The part-of-speech list takes the height the window gained over its design.
     ui->rgHinsi->resize(ui->rgHinsi->width(), ui->rgHinsi->height() + height() - kDesignFormHeight);
+    // The window means Japanese input to be on. Qt lets a field say what it
+    // takes, not switch an input method on: on X11 and Wayland that stays the
+    // user's choice (the input method's own key). The table, its cell editor
+    // and the comment box take composed text, and none of them asks for Latin
+    // letters or a capital at the start, so an input method that is on stays
+    // in kana input as the focus moves between them.
     setAttribute(Qt::WA_InputMethodEnabled, true);
+    grid().setInputMethodHints(Qt::ImhNoAutoUppercase);
+    ui->edtComment->setInputMethodHints(Qt::ImhNoAutoUppercase);
     // A file that is refused or cannot be read has shown its message; the
     // program then starts as a fresh document.
     if (m_commandLineFileName.isEmpty() ||

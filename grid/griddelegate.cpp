@@ -18,6 +18,9 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
                                     const QModelIndex &) const {
     auto *editor = new QLineEdit(parent);
     editor->setFrame(false);
+    // Text typed through an input method goes on into the editor as it went
+    // into the table: the editor asks the input method for what the grid asks.
+    editor->setInputMethodHints(m_grid.inputMethodHints());
     return editor;
 }
 
