@@ -253,6 +253,7 @@ void TfrmJisho::configureGrid() {
     for (int col = 0; col < 4; ++col)
         g.SetColWidths(col, designWidths[col]);
     g.setDialogs(&m_dialogs);
+    g.SetAlwaysShowEditor(true);
     g.SetKeepFiles(false);
     g.SetKeyType(soString);
     g.SetKeyPos(1);

@@ -65,9 +65,21 @@ void GridDelegate::focusOn(QWidget *editor, qsizetype position) {
 }
 
 bool GridDelegate::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::ShortcutOverride && m_grid.AlwaysShowEditor()) {
+        // The editor is always there, so the window's shortcuts (Ctrl+C copies
+        // the selected cells, Ctrl+Z undoes the last row command...) come
+        // first; a key that none of them takes still reaches the editor.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+            event->ignore();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *editor = qobject_cast<QWidget *>(watched);
-        if (editor && m_grid.editorKeyPress(editor, static_cast<QKeyEvent *>(event)))
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (editor &&
+            (m_grid.editorKeyMovesCell(editor, key) || m_grid.editorKeyPress(editor, key)))
             return true;
     }
     return QStyledItemDelegate::eventFilter(watched, event);

@@ -334,6 +334,7 @@ void TmStrGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint 
         holdRefusedEdit())
         return;
     QTableView::closeEditor(editor, hint);
+    scheduleShownEditor();
 }
 
 void TmStrGrid::endBulkChange() {
@@ -431,6 +432,7 @@ void TmStrGrid::moveCurrent(int col, int row, bool moveAnchor) {
 void TmStrGrid::extendSelection(int col, int row) {
     m_anchorCol = std::clamp(col, m_fixedCols, ColCount() - 1);
     m_anchorRow = std::clamp(row, m_fixedRows, RowCount() - 1);
+    hideEditorForRange();
     syncCurrent(false);
     const QModelIndex end = m_model->indexOf(m_anchorCol, m_anchorRow);
     if (end.isValid())
@@ -900,7 +902,13 @@ bool TmStrGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *even
             return true;
         }
     }
-    return QTableView::edit(index, trigger, event);
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    // F2 on a grid whose editor is always shown starts typing at the end of the
+    // text, as F2 does on the shown editor.
+    if (m_alwaysShowEditor && trigger == EditKeyPressed)
+        placeCaretAtEnd(indexWidget(index));
+    return true;
 }
 
 QString TmStrGrid::editTextFor(const QModelIndex &index) {
@@ -1061,6 +1069,7 @@ QModelIndex TmStrGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifie
 
 void TmStrGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
     QTableView::currentChanged(current, previous);
+    scheduleShownEditor();
     if (m_syncing || m_holdView || inBulk() || !current.isValid())
         return;
     const int col = m_model->gridCol(current);
@@ -1194,6 +1203,7 @@ void TmStrGrid::headerClick(int col, int row) {
 void TmStrGrid::handleRelease(QWidget *source, QMouseEvent *event) {
     m_headerClick = false;
     m_selecting = false;
+    scheduleShownEditor();
     raiseMouse(OnMouseUp, source, event);
 }
 

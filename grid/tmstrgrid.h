@@ -67,6 +67,12 @@ public:
     // Anchor at the top-left, current cell at the bottom-right; raises no events.
     void SetSelection(int left, int top, int right, int bottom);
     bool EditorMode() const;
+    // The in-place editor shows on the current cell by itself whenever the grid
+    // has the focus and no range is selected: entering a cell by click, arrow
+    // key or Tab starts it with the cell's text selected, so typing replaces the
+    // text and Delete or BackSpace clears it. Off for a grid made on its own.
+    bool AlwaysShowEditor() const { return m_alwaysShowEditor; }
+    void SetAlwaysShowEditor(bool always);
 
     CellStore &cells() { return m_store; }
     const CellStore &cells() const { return m_store; }
@@ -254,6 +260,7 @@ protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void focusInEvent(QFocusEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
@@ -264,6 +271,16 @@ private:
     void commitEditText(const QModelIndex &index, const QString &text, const QString &shown);
     // A key typed into the editor; returns true when it is swallowed.
     bool editorKeyPress(QWidget *editor, QKeyEvent *event);
+    // The always-shown editor's keys that leave it for the next cell; returns
+    // true when the grid took the key.
+    bool editorKeyMovesCell(QWidget *editor, QKeyEvent *event);
+    // The always-shown editor opens once the event that moved the cursor is
+    // over, and only if the grid still has the focus and one cell selected.
+    void scheduleShownEditor();
+    void showEditorIfAlwaysShown();
+    // A range is selected: the always-shown editor hands in its text and goes.
+    void hideEditorForRange();
+    static void placeCaretAtEnd(QWidget *editor);
     // True when the open editor holds a changed text that its cell cannot take;
     // the editor then gets the focus back with its cursor on the first such
     // character (unless the refusal message is still up).
@@ -353,6 +370,8 @@ private:
     bool m_applyingGeometry = false;
     bool m_restoringSections = false;
     bool m_scrollHome = false;
+    bool m_alwaysShowEditor = false;
+    bool m_shownEditorScheduled = false;
 };
 
 } // namespace kelvari

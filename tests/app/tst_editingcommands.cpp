@@ -547,8 +547,9 @@ private slots:
         QTest::mouseRelease(header, Qt::LeftButton, {}, from + QPoint(20, 0));
         QCOMPARE(f.grid().ColWidths(2), 124);
         QCOMPARE(f.w().width(), width);
+        // Entering a cell starts its editor, no F2 needed.
         f.clickCell(1, 1);
-        QVERIFY(f.openEditor());
+        QTRY_VERIFY(f.grid().EditorMode());
         QCOMPARE(f.w().width(), width + 20);
         QCOMPARE(f.w().form().edtComment->width(), comment + 20);
         QCOMPARE(f.grid().ColWidths(1), 120);
@@ -558,7 +559,7 @@ private slots:
         // Nothing dragged since: the next cell changes nothing, and a resize by
         // the user is followed as ever.
         f.clickCell(1, 2);
-        QVERIFY(f.openEditor());
+        QTRY_VERIFY(f.grid().EditorMode());
         QCOMPARE(f.w().width(), width + 20);
         f.w().resize(width + 60, f.w().height());
         QCOMPARE(f.grid().ColWidths(1), 140);

@@ -283,21 +283,20 @@ private slots:
         QTest::addColumn<QByteArray>("dataLine"); // a.jmf's data line afterwards
         const QByteArray unchanged = sj(u"よみ,読み,名詞");
         QTest::newRow("Ctrl+S saves what the open cell editor holds")
-            << QByteArray() << QStringLiteral("key:F2 key:End type:X key:Ctrl+S") << QStringList()
+            << QByteArray() << QStringLiteral("key:F2 type:X key:Ctrl+S") << QStringList()
             << sj(u"よみX,読み,名詞");
         QTest::newRow("F9 checks the part of speech being typed")
-            << QByteArray("1\n7\n")
-            << QStringLiteral("key:Right key:Right key:F2 key:End type:XYZ key:F9")
+            << QByteArray("1\n7\n") << QStringLiteral("key:Right key:Right key:F2 type:XYZ key:F9")
             << QStringList{sjis::decode(gateRefusalMessage(gateActionText(GateAction::Convert))),
                            kQuestionA}
             << unchanged;
         QTest::newRow("a character Shift-JIS cannot hold is mended, not retyped")
             << QByteArray("1\n")
-            << QStringLiteral("key:Right key:F2 key:End type:吉€家 key:Tab key:Delete key:Ctrl+S")
+            << QStringLiteral("key:Right key:F2 type:吉€家 key:Tab key:Delete key:Ctrl+S")
             << QStringList{QStringLiteral("「€」はShift-JISで表せない文字のため入力できません。")}
             << sj(u"よみ,読み吉家,名詞");
         QTest::newRow("Open asks before it drops a change")
-            << QByteArray("2\n7\n") << QStringLiteral("key:F2 key:End type:X key:Return key:Ctrl+O")
+            << QByteArray("2\n7\n") << QStringLiteral("key:F2 type:X key:Return key:Ctrl+O")
             << QStringList{kQuestionA, kQuestionA} << unchanged;
         QTest::newRow("added rows keep the name and are a change")
             << QByteArray("6\n7\nfile b.jmf\n") << QStringLiteral("key:Ctrl+T")

@@ -818,6 +818,127 @@ private slots:
         QTRY_COMPARE(grid.Cells(1, 2), QByteArray("xy"));
     }
 
+    // With the editor always shown, entering a cell by focus, click, arrow key
+    // or Tab starts its editor with the text selected: Delete and BackSpace
+    // clear a cell without F2. A range, or the focus elsewhere, hides it; a cell
+    // too long to edit is entered without a word.
+    void alwaysShownEditorFollowsTheCursor() {
+        test::ScriptedDialogs dialogs;
+        TmStrGrid grid;
+        grid.setDialogs(&dialogs);
+        shapeLikeMainWindow(grid, 10);
+        grid.SetCells(1, 6, QByteArray(kEditableCellBytes + 1, 'h'));
+        grid.SetAlwaysShowEditor(true);
+        QList<QPoint> opened;
+        grid.OnGetEditText = [&](TmStrGrid &, int col, int row, QByteArray &) {
+            opened << QPoint(col, row);
+        };
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.activateWindow();
+        grid.setFocus();
+        QTRY_COMPARE(opened, QList<QPoint>{QPoint(1, 1)});
+
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(grid, 2, 3));
+        QTRY_COMPARE(opened.last(), QPoint(2, 3));
+        QCOMPARE(openEditor(grid)->selectedText(), QStringLiteral("2:3"));
+        QCOMPARE(QApplication::focusWidget(), openEditor(grid));
+
+        QTest::keyClick(openEditor(grid), Qt::Key_Down);
+        QTRY_COMPARE(opened.last(), QPoint(2, 4));
+        QTest::keyClick(openEditor(grid), Qt::Key_Delete);
+        QTest::keyClick(openEditor(grid), Qt::Key_Return);
+        QTRY_COMPARE(grid.Cells(2, 4), QByteArray());
+        // Written, and shown again on the same cell.
+        QTRY_COMPARE(opened.size(), 4);
+        QCOMPARE(opened.last(), QPoint(2, 4));
+
+        QTest::keyClick(openEditor(grid), Qt::Key_Down);
+        QTRY_COMPARE(opened.last(), QPoint(2, 5));
+        QTest::keyClick(openEditor(grid), Qt::Key_Backspace);
+        QTest::keyClick(openEditor(grid), Qt::Key_Tab);
+        QCOMPARE(grid.Cells(2, 5), QByteArray());
+        QTRY_COMPARE(opened.last(), QPoint(3, 5));
+
+        // Shift+Down selects a range: the editor goes until one cell is selected again.
+        QTest::keyClick(openEditor(grid), Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(grid.Selection(), QRect(QPoint(3, 5), QPoint(3, 6)));
+        QTest::qWait(20);
+        QVERIFY(!grid.EditorMode());
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(grid, 3, 2));
+        QTRY_COMPARE(opened.last(), QPoint(3, 2));
+
+        // Moved while the grid has no focus: no editor until the focus is back.
+        auto *elsewhere = new QLineEdit(&grid);
+        elsewhere->show();
+        elsewhere->setFocus();
+        QTRY_VERIFY(!grid.EditorMode());
+        grid.SetRow(3);
+        QTest::qWait(20);
+        QVERIFY(!grid.EditorMode());
+        grid.setFocus();
+        QTRY_COMPARE(opened.last(), QPoint(3, 3));
+
+        // The long cell is entered without an editor and without a message.
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(grid, 1, 6));
+        QTest::qWait(20);
+        QCOMPARE(grid.Row(), 6);
+        QVERIFY(!grid.EditorMode());
+        QVERIFY(dialogs.shown().isEmpty());
+    }
+
+    // Left, Right, Home and End leave the always-shown editor for the next cell
+    // when its whole text is selected or the caret is at that end (or with
+    // Ctrl); otherwise they move the caret. F2 puts the caret at the end.
+    void alwaysShownEditorKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("caret"); // -1: the whole text selected
+        QTest::addColumn<int>("colAfter");
+        QTest::addColumn<int>("caretAfter"); // when the cell stays
+
+        const int none = Qt::NoModifier;
+        QTest::newRow("Left, all selected") << int(Qt::Key_Left) << none << -1 << 1 << 0;
+        QTest::newRow("Right, all selected") << int(Qt::Key_Right) << none << -1 << 3 << 0;
+        QTest::newRow("Left inside the text") << int(Qt::Key_Left) << none << 2 << 2 << 1;
+        QTest::newRow("Right inside the text") << int(Qt::Key_Right) << none << 1 << 2 << 2;
+        QTest::newRow("Left at the start") << int(Qt::Key_Left) << none << 0 << 1 << 0;
+        QTest::newRow("Right at the end") << int(Qt::Key_Right) << none << 3 << 3 << 0;
+        QTest::newRow("Home inside the text") << int(Qt::Key_Home) << none << 2 << 2 << 0;
+        QTest::newRow("End at the end") << int(Qt::Key_End) << none << 3 << 3 << 0;
+        QTest::newRow("Ctrl+Right inside the text")
+            << int(Qt::Key_Right) << int(Qt::ControlModifier) << 1 << 3 << 0;
+        QTest::newRow("F2, all selected") << int(Qt::Key_F2) << none << -1 << 2 << 3;
+    }
+
+    void alwaysShownEditorKeys() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, caret);
+        QFETCH(int, colAfter);
+        QFETCH(int, caretAfter);
+        TmStrGrid grid;
+        shapeLikeMainWindow(grid, 10);
+        grid.SetAlwaysShowEditor(true);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.activateWindow();
+        grid.setFocus();
+        grid.SetCol(2);
+        QTRY_VERIFY(grid.EditorMode());
+        QTRY_COMPARE(openEditor(grid)->text(), QStringLiteral("2:1"));
+        if (caret >= 0)
+            openEditor(grid)->setCursorPosition(caret);
+        QTest::keyClick(openEditor(grid), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(grid.Col(), colAfter);
+        QCOMPARE(grid.Row(), 1);
+        if (colAfter == 2) {
+            QVERIFY(grid.EditorMode());
+            QCOMPARE(openEditor(grid)->cursorPosition(), caretAfter);
+            QVERIFY(!openEditor(grid)->hasSelectedText());
+        }
+    }
+
     void bulkChangeKeepsWhatWasTyped() {
         // A sort or a load while a cell is being edited: the typed text goes
         // into its cell before the view is reset, not into thin air.
