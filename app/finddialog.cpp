@@ -1,6 +1,6 @@
 #include "app/finddialog.h"
 
-#include "ui_finddialog.h"
+#include "app/finddialog_form.h"
 
 namespace kelvari {
 

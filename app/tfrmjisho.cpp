@@ -9,6 +9,7 @@
 #include "app/searchcommands.h"
 #include "app/sortcommand.h"
 #include "app/tfrmjisho_form.h"
+#include "app/titleclicks.h"
 #include "check/conversioncommand.h"
 #include "check/grammarcommand.h"
 #include "document/documentcommands.h"
@@ -35,7 +36,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFont>
-#include <QHeaderView>
 #include <QImage>
 #include <QLayout>
 #include <QMenu>
@@ -351,9 +351,8 @@ void TfrmJisho::connectCommands() {
     };
     grid().OnGetEditText = [run = guarded(&TfrmJisho::sgJishoGetEditText, Table::Untouched)](
                                TmStrGrid &, int, int, QByteArray &) { run(); };
-    connect(grid().horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        m_commands->run([this, section] { sgJishoTitleClick(section + grid().FixedCols()); },
-                        Table::Changes);
+    connect(new TitleClicks(grid(), this), &TitleClicks::clicked, this, [this](int col) {
+        m_commands->run([this, col] { sgJishoTitleClick(col); }, Table::Changes);
     });
     grid().OnDropFiles = [run = guarded(&TfrmJisho::sgJishoDropFiles, Table::Changes)](auto &&...) {
         run();
