@@ -53,6 +53,13 @@ QString FindDialog::replacement() const {
     return ui->edtReplace->text();
 }
 
+void FindDialog::hideEvent(QHideEvent *event) {
+    QDialog::hideEvent(event);
+    // Typing goes on in the table, at the match.
+    if (QWidget *window = parentWidget() ? parentWidget()->window() : nullptr)
+        window->activateWindow();
+}
+
 void FindDialog::updateButtons() {
     // Nothing to look for: no button that would do nothing.
     const bool any = !ui->edtFind->text().isEmpty();

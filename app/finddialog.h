@@ -31,6 +31,9 @@ signals:
     void replaceRequested();
     void replaceAllRequested();
 
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void updateButtons();
 
