@@ -1,0 +1,145 @@
+// The main window's sort and search on a million-entry word list, through the
+// real window (offscreen): F7 by reading, F8 by word, F7 by part of speech,
+// each followed by its undo; a search that finds nothing (every cell visited)
+// and a replace-all. The raw baseline is std::stable_sort of the readings'
+// bytes, measured in the same run. Prints one JSON object on its last line.
+
+#include "app/editingcommands.h"
+#include "app/searchcommands.h"
+#include "app/tfrmjisho.h"
+#include "bench/benchsupport.h"
+#include "check/partsofspeech.h"
+#include "document/documentcommands.h"
+#include "grid/cellstore.h"
+#include "grid/tmstrgrid.h"
+#include "platform/answerfiledialogs.h"
+#include "platform/sjis.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace kelvari;
+using bench::characters;
+using bench::cpuNowMs;
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("KELVARI_HOME", home.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? std::max(10, atoi(argv[1])) : 1000000;
+
+    AnswerFileDialogs dialogs(QString(), home.filePath(QStringLiteral("dialogs.log")));
+    auto window = std::make_unique<TfrmJisho>(dialogs);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return 1;
+    TmStrGrid &grid = window->grid();
+
+    QJsonObject out;
+    out.insert(QStringLiteral("rows"), rows);
+    auto measure = [&](const QString &name, const std::function<void()> &work) {
+        QElapsedTimer timer;
+        const double cpu = cpuNowMs();
+        timer.start();
+        work();
+        QCoreApplication::processEvents(); // what the view does once the command returns
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        out.insert(name + QStringLiteral("_ms"), ms);
+        out.insert(name + QStringLiteral("_cpu_ms"), cpuNowMs() - cpu);
+        return ms;
+    };
+
+    // A loaded list: random readings and words, parts of speech from the list,
+    // a blank row now and then and the spare rows of a load at the end.
+    QRandomGenerator rng(20240101);
+    QString hiraganaText;
+    for (char16_t c = u'ぁ'; c <= u'ん'; ++c)
+        hiraganaText += QChar(c);
+    const QList<QByteArray> hiragana = characters(hiraganaText);
+    const QList<QByteArray> kanji =
+        characters(u"日本語辞書単語読変換登録漢字名詞動詞形容山川田中村木林森花鳥風月海空雨雪");
+    const QList<QByteArray> &names = partOfSpeechNames();
+    const int spare = 50;
+    {
+        const auto bulk = grid.bulkChange();
+        CellStore &cells = grid.cells();
+        cells.setRowCount(rows + spare + 1);
+        cells.reserveRows(rows + spare + 1);
+        std::vector<QByteArrayView> fields(4);
+        for (int r = 1; r <= rows + spare; ++r) {
+            const QByteArray number = QByteArray::number(r);
+            QByteArray reading, word;
+            if (r <= rows && r % 1000 != 0) {
+                for (int n = 3 + int(rng.bounded(8)); n > 0; --n)
+                    reading += hiragana[rng.bounded(quint32(hiragana.size()))];
+                for (int n = 1 + int(rng.bounded(6)); n > 0; --n)
+                    word += kanji[rng.bounded(quint32(kanji.size()))];
+            }
+            const QByteArray pos =
+                reading.isEmpty() ? QByteArray() : names[rng.bounded(quint32(names.size()))];
+            fields = {number, reading, word, pos};
+            cells.setPackedRow(r, CellStore::packRow(fields));
+        }
+    }
+
+    double baseline = 0;
+    {
+        std::vector<std::string> keys;
+        keys.reserve(std::size_t(rows));
+        for (int r = 1; r <= rows; ++r)
+            keys.emplace_back(grid.cells().cellView(1, r));
+        QElapsedTimer timer;
+        timer.start();
+        std::stable_sort(keys.begin(), keys.end());
+        baseline = double(timer.nsecsElapsed()) / 1e6;
+    }
+    out.insert(QStringLiteral("baseline_sort_ms"), baseline);
+
+    const std::pair<const char *, int> sorts[] = {
+        {"sort_reading_f7", 1}, {"sort_word_f8", 2}, {"sort_part_of_speech_f7", 3}};
+    for (const auto &[name, col] : sorts) {
+        grid.SetCol(col);
+        const QString n = QString::fromLatin1(name);
+        const double ms =
+            measure(n, [&] { col == 2 ? window->mmBottomClick() : window->mmTopClick(); });
+        out.insert(n + QStringLiteral("_ratio"), ms / baseline);
+        out.insert(n + QStringLiteral("_under_1s"), ms < 1000);
+        measure(QStringLiteral("undo_") + n, [&] { window->mmUndoClick(); });
+    }
+    bool blankLast = true;
+    window->mmTopClick();
+    for (int r = rows - rows / 1000 + 1; blankLast && r <= rows + spare; ++r)
+        blankLast = grid.Cells(1, r).isEmpty() && grid.Cells(2, r).isEmpty();
+    out.insert(QStringLiteral("blank_rows_last"), blankLast);
+
+    SearchRequest missing;
+    missing.text = QStringLiteral("存在しない語");
+    grid.SetRow(1);
+    measure(QStringLiteral("find_miss"), [&] { window->searchCommands().findNext(missing); });
+    SearchRequest hinsi;
+    hinsi.text = QStringLiteral("名詞");
+    hinsi.column = 3;
+    hinsi.wholeCell = true;
+    int replaced = 0;
+    measure(QStringLiteral("replace_all"),
+            [&] { replaced = window->searchCommands().replaceAll(hinsi, QStringLiteral("名詞")); });
+    out.insert(QStringLiteral("replaced"), replaced);
+    measure(QStringLiteral("undo_replace_all"), [&] { window->mmUndoClick(); });
+
+    window->documentCommands().RecordSnapshot();
+    window->close();
+    std::printf("%s\n", QJsonDocument(out).toJson(QJsonDocument::Compact).constData());
+    return blankLast ? 0 : 1;
+}
