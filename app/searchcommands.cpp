@@ -194,6 +194,7 @@ bool SearchCommands::replaceNext(const SearchRequest &request, const QString &re
         replacedText(grid.Cells(grid.Col(), grid.Row()), *key, with.bytes, request, count);
     m.editing.SaveUndo();
     grid.SetCells(grid.Col(), grid.Row(), text);
+    m.editing.sgJishoClick(); // the part-of-speech list follows a replaced name
     return true;
 }
 
@@ -253,6 +254,7 @@ int SearchCommands::replaceAll(const SearchRequest &request, const QString &repl
                 grid.cells().setCell(change.col, change.row, change.before);
         }
     });
+    m.editing.sgJishoClick();
     m.dialogs.information(messageOwner(), QStringLiteral("%1 件置換しました。").arg(count));
     return count;
 }

@@ -55,6 +55,8 @@ void SortCommand::sortBy(int col, bool descending) {
     m_lastCol = col;
     m_lastDescending = descending;
     m.editing.offerUndoStep([&grid] { grid.UndoSort(); });
+    // Another row stands under the cursor now.
+    m.editing.sgJishoClick();
 }
 
 } // namespace kelvari

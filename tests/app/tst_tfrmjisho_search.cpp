@@ -5,6 +5,7 @@
 #include "app/finddialog_form.h"
 #include "app/tfrmjisho.h"
 #include "app/tfrmjisho_form.h"
+#include "check/partsofspeech.h"
 #include "document/documentcommands.h"
 #include "grid/tmstrgrid.h"
 #include "platform/sjis.h"
@@ -262,6 +263,9 @@ private slots:
         QVERIFY(!QGuiApplication::overrideCursor());
         QCOMPARE(f.rows(4), after);
         QCOMPARE(f.current(), Cell(col, 2));
+        // The part-of-speech list shows the row now under the cursor.
+        QCOMPARE(f.window->form().rgHinsiButtons->checkedId(),
+                 partOfSpeechIndex(f.grid().Cells(3, 2)));
         QVERIFY(f.window->documentCommands().IsDocumentModified());
         f.action("mmUndo").trigger();
         QCOMPARE(f.rows(4), before);
