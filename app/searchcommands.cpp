@@ -80,18 +80,18 @@ void SearchCommands::mmReplaceClick() {
 }
 
 void SearchCommands::mmFindNextClick() {
-    if (!m_last)
-        return;
-    SearchRequest request = *m_last;
-    request.backward = false;
-    findNext(request);
+    repeatLast(false);
 }
 
 void SearchCommands::findPreviousClick() {
+    repeatLast(true);
+}
+
+void SearchCommands::repeatLast(bool backward) {
     if (!m_last)
         return;
     SearchRequest request = *m_last;
-    request.backward = true;
+    request.backward = backward;
     findNext(request);
 }
 

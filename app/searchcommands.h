@@ -66,6 +66,8 @@ private:
     // Runs the grid's search from `start` (the area's corner when none).
     bool locate(const SearchRequest &request, const QByteArray &key, bool fromCurrent, int &col,
                 int &row);
+    // The last search again, from the current cell in the given direction.
+    void repeatLast(bool backward);
     void restoreGridSearch();
     void remember(const SearchRequest &request);
     void notFound(const SearchRequest &request);
