@@ -9,9 +9,7 @@
 #include "document/documentcommands.h"
 #include "grid/tmstrgrid.h"
 #include "platform/sjis.h"
-#include "tests/support/recordinghelpengine.h"
-#include "tests/support/scripteddialogs.h"
-#include "tests/support/testdataroot.h"
+#include "tests/app/windowfixture.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -22,13 +20,7 @@ using namespace kelvari::test;
 
 namespace {
 
-struct Fixture {
-    TestDataRoot root;
-    ScriptedDialogs dialogs;
-    RecordingHelpEngine help;
-    std::unique_ptr<TfrmJisho> window =
-        std::make_unique<TfrmJisho>(dialogs, QString(), nullptr, &help);
-
+struct Fixture : WindowFixture {
     // Rows given as "reading|word|part of speech" from row 1 on.
     explicit Fixture(const QStringList &rows = {}) {
         for (int r = 0; r < rows.size(); ++r) {
@@ -37,7 +29,6 @@ struct Fixture {
                 grid().SetCells(c + 1, r + 1, sj(cells.value(c)));
         }
     }
-    TmStrGrid &grid() { return window->grid(); }
     QStringList rows(int count) {
         QStringList out;
         for (int r = 1; r <= count; ++r)
