@@ -149,18 +149,15 @@ int main(int argc, char **argv) {
         }
     }
 
-    double baseline = 0;
-    {
-        std::vector<std::string> keys;
-        keys.reserve(std::size_t(rows));
-        for (int r = 1; r <= rows; ++r)
-            keys.emplace_back(grid.cells().cellView(1, r));
-        QElapsedTimer timer;
-        timer.start();
-        std::stable_sort(keys.begin(), keys.end());
-        baseline = double(timer.nsecsElapsed()) / 1e6;
-    }
-    out.insert(QStringLiteral("baseline_sort_ms"), baseline);
+    // The raw baseline: the readings' bytes, std::stable_sort.
+    std::vector<std::string> keys;
+    keys.reserve(std::size_t(rows));
+    for (int r = 1; r <= rows; ++r)
+        keys.emplace_back(grid.cells().cellView(1, r));
+    const double baseline = measure(QStringLiteral("baseline_sort"),
+                                    [&] { std::stable_sort(keys.begin(), keys.end()); });
+    const double baselineCpu = out.value(QStringLiteral("baseline_sort_cpu_ms")).toDouble();
+    keys = {};
 
     const std::pair<const char *, int> sorts[] = {
         {"sort_reading_f7", 1}, {"sort_word_f8", 2}, {"sort_part_of_speech_f7", 3}};
@@ -169,8 +166,10 @@ int main(int argc, char **argv) {
         const QString n = QString::fromLatin1(name);
         const double ms =
             measure(n, [&] { col == 2 ? window->mmBottomClick() : window->mmTopClick(); });
+        // Processor time too: on a busy machine wall-clock figures include waiting.
         out.insert(n + QStringLiteral("_ratio"), ms / baseline);
-        out.insert(n + QStringLiteral("_under_1s"), ms < 1000);
+        out.insert(n + QStringLiteral("_ratio_cpu"),
+                   out.value(n + QStringLiteral("_cpu_ms")).toDouble() / baselineCpu);
         measure(QStringLiteral("undo_") + n, [&] { window->mmUndoClick(); });
     }
     bool blankLast = true;

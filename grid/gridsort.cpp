@@ -84,8 +84,9 @@ std::vector<int> GridSorter::orderOf(const CellStore &cells, Line line, int inde
         tieBreak);
 }
 
-// Keys ordered by their place in m_keyOrder; the others follow, ordered among
-// themselves as text. Equal keys keep their order, also descending.
+// Keys ordered by their place in m_keyOrder; the others (all of them when the
+// list is empty) follow, ordered among themselves as text. Equal keys keep
+// their order, also descending.
 std::vector<int> GridSorter::orderByNames(const CellStore &cells, Line line, int index,
                                           int firstSortable) const {
     const int count = line == Line::Column ? cells.rowCount() : cells.colCount();
@@ -126,8 +127,13 @@ std::vector<int> GridSorter::orderByNames(const CellStore &cells, Line line, int
 
 std::vector<int> GridSorter::lineOrder(const CellStore &cells, Line line, int index, int sortedFrom,
                                        int movedFrom) const {
-    std::vector<int> order = m_keyOrder.empty() ? orderOf(cells, line, index, sortedFrom, true)
-                                                : orderByNames(cells, line, index, sortedFrom);
+    // With text keys the ranks give the order of the partition-exchange sort and
+    // its tie-break pass together, in one stable sort of numbers: the word
+    // list's sort of a million rows takes that shorter way.
+    const bool byRanks =
+        !m_keyOrder.empty() || (m_blankLinesLast && m_settings.keyType == soString);
+    std::vector<int> order = byRanks ? orderByNames(cells, line, index, sortedFrom)
+                                     : orderOf(cells, line, index, sortedFrom, true);
     if (!m_blankLinesLast)
         return order;
     // A line is blank when the cells that move with it are all empty.

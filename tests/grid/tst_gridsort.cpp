@@ -8,6 +8,7 @@
 #include <QTest>
 
 using namespace kelvari;
+using namespace Qt::StringLiterals;
 using kelvari::test::dump;
 using kelvari::test::makeCells;
 
@@ -176,6 +177,26 @@ private slots:
         QCOMPARE(dump(cells), after);
         sorter.UndoSort(cells);
         QCOMPARE(dump(cells), before);
+    }
+
+    // Without blank rows, keeping them last changes nothing: the shorter way
+    // by ranks orders as the engine does, equal keys (a and A) included.
+    void blankRowsLastOrdersAsTheEngine() {
+        QStringList rows{QStringLiteral("#|読み|単語")};
+        const QStringList keys{u"b"_s, u"A"_s, u"か"_s, u"a"_s, u"カ"_s, u"b"_s, u"あ"_s, u"B"_s};
+        for (int i = 0; i < keys.size(); ++i)
+            rows << QString::number(i + 1) + u'|' + keys[i] + u'|' + QString::number(i);
+        for (bool descending : {false, true}) {
+            CellStore engine = makeCells(rows);
+            CellStore ranked = makeCells(rows);
+            GridSorter a, b;
+            a.setSortDescending(descending);
+            b.setSortDescending(descending);
+            b.setBlankLinesLast(true);
+            a.SortCompleteRows(engine, kOneHeader, 1);
+            b.SortCompleteRows(ranked, kOneHeader, 1);
+            QCOMPARE(dump(ranked), dump(engine));
+        }
     }
 
     void numericRowsKeepZerosInPlace() {
