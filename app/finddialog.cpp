@@ -2,6 +2,8 @@
 
 #include "app/finddialog_form.h"
 
+#include <QScreen>
+
 namespace kelvari {
 
 FindDialog::FindDialog(QWidget *parent)
@@ -28,6 +30,10 @@ void FindDialog::showFor(bool replacing) {
     ui->btnReplace->setVisible(replacing);
     ui->btnReplaceAll->setVisible(replacing);
     adjustSize();
+    if (!m_placed) {
+        placeBesideWindow();
+        m_placed = true;
+    }
     show();
     raise();
     activateWindow();
@@ -51,6 +57,24 @@ SearchRequest FindDialog::request() const {
 
 QString FindDialog::replacement() const {
     return ui->edtReplace->text();
+}
+
+void FindDialog::placeBesideWindow() {
+    // Over the table the dialog would hide the match it finds: below the main
+    // window, else beside it, where the screen has room; else where Qt puts it.
+    QWidget *window = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!window || !window->screen())
+        return;
+    const QRect screen = window->screen()->availableGeometry();
+    const QRect main = window->frameGeometry();
+    const QSize size = frameGeometry().size().expandedTo(sizeHint());
+    for (const QPoint at :
+         {QPoint(main.left(), main.bottom() + 1), QPoint(main.right() + 1, main.top())}) {
+        if (screen.contains(QRect(at, size))) {
+            move(at);
+            return;
+        }
+    }
 }
 
 void FindDialog::hideEvent(QHideEvent *event) {

@@ -36,9 +36,11 @@ protected:
 
 private:
     void updateButtons();
+    void placeBesideWindow();
 
     std::unique_ptr<::Ui::FindDialog> ui;
     bool m_replacing = false;
+    bool m_placed = false;
 };
 
 } // namespace kelvari
