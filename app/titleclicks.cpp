@@ -14,6 +14,10 @@ TitleClicks::TitleClicks(TmStrGrid &grid, QObject *parent) : QObject(parent), m_
 }
 
 bool TitleClicks::eventFilter(QObject *watched, QEvent *event) {
+    // Only mouse buttons are looked at: other events also come while the grid
+    // is being destroyed, when it must not be asked for anything.
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+        return QObject::eventFilter(watched, event);
     const QHeaderView *header = m_grid.horizontalHeader();
     if (event->type() == QEvent::MouseButtonPress) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
