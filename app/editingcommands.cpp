@@ -21,6 +21,7 @@
 #include <QStyleOptionHeader>
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace kelvari {
 namespace {
@@ -40,15 +41,23 @@ EditingCommands::EditingCommands(Parts parts, QObject *parent) : QObject(parent)
 
     // The snapshot's row follows the rows wherever the grid moves them.
     TmStrGrid &grid = m.sgJisho;
-    connect(&grid, &TmStrGrid::gridRowsInserted, this,
-            [this](int index, int count) { m_undo.rowsInserted(index, count); });
-    connect(&grid, &TmStrGrid::gridRowsDeleted, this,
-            [this](int index, int count) { m_undo.rowsRemoved(index, count); });
-    connect(&grid, &TmStrGrid::gridRowMoved, this,
-            [this](int from, int to) { m_undo.rowMoved(from, to); });
+    // A table-wide step names rows by their place: it cannot follow them.
+    connect(&grid, &TmStrGrid::gridRowsInserted, this, [this](int index, int count) {
+        m_undo.rowsInserted(index, count);
+        dropUndoStep();
+    });
+    connect(&grid, &TmStrGrid::gridRowsDeleted, this, [this](int index, int count) {
+        m_undo.rowsRemoved(index, count);
+        dropUndoStep();
+    });
+    connect(&grid, &TmStrGrid::gridRowMoved, this, [this](int from, int to) {
+        m_undo.rowMoved(from, to);
+        dropUndoStep();
+    });
     // A load, a new document: the snapshot belongs to rows that are gone.
     connect(&grid, &TmStrGrid::gridRowsReplaced, this, [this] {
         m_undo.clear();
+        dropUndoStep();
         showUndoState();
     });
     connect(&grid, &TmStrGrid::cellsChanged, this, [this] {
@@ -83,7 +92,23 @@ void EditingCommands::showUndoState() {
 
 // ------------------------------------------------------------------ undo
 
+void EditingCommands::offerUndoStep(std::function<void()> undo) {
+    m_undo.clear();
+    m_undoStep = std::move(undo);
+    m_undo.setEnabled(true);
+    showUndoState();
+}
+
+void EditingCommands::dropUndoStep() {
+    if (!m_undoStep)
+        return;
+    m_undoStep = nullptr;
+    m_undo.setEnabled(false);
+    showUndoState();
+}
+
 void EditingCommands::SaveUndo() {
+    dropUndoStep();
     const int row = m.sgJisho.Row();
     m_undo.save(row, rowTexts(row));
     showUndoState();
@@ -120,7 +145,14 @@ void EditingCommands::RenumberRows(int firstRow) {
 }
 
 void EditingCommands::mmUndoClick() {
-    RestoreUndo();
+    if (std::function<void()> step = std::exchange(m_undoStep, nullptr)) {
+        // The step may reset the grid, which clears the row snapshot too.
+        step();
+        m_undo.clear();
+        showUndoState();
+    } else {
+        RestoreUndo();
+    }
     sgJishoClick();
 }
 
@@ -175,6 +207,7 @@ void EditingCommands::mmAddClick() {
         return;
     grid.InsertRows(row, 1);
     RenumberRows(row);
+    dropUndoStep();
     m_undo.setEnabled(true);
     showUndoState();
     sgJishoClick();

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <functional>
 
 class QAbstractButton;
 class QAction;
@@ -57,6 +58,11 @@ public:
     void sgJishoClick();
     void sgJishoGetEditText();
 
+    // A command that changed the table as a whole (a sort, a replace-all) hands
+    // in the step that takes it back: 元に戻す runs it instead of the row
+    // snapshot, once, unless a row command or a row move has come since.
+    void offerUndoStep(std::function<void()> undo);
+
     // The current row into the snapshot; enables undo.
     void SaveUndo();
     // The snapshot's texts into its row, wherever that row now stands; disables undo.
@@ -80,8 +86,12 @@ private:
     bool isRowCommandKey(const QKeyEvent &event) const;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // Forgets an offered step; undo then has nothing to take back.
+    void dropUndoStep();
+
     Parts m;
     UndoState m_undo;
+    std::function<void()> m_undoStep;
     QHash<QByteArray, int> m_hinsiIndex; // part-of-speech name (CP932) -> item
     int m_numberColumnBase = -1;
     int m_numberColumnFitted = -1;

@@ -6,7 +6,10 @@
 #include "app/editingcommands.h"
 #include "app/interopcommands.h"
 #include "app/mainwindowrules.h"
+#include "app/searchcommands.h"
+#include "app/sortcommand.h"
 #include "app/tfrmjisho_form.h"
+#include "app/titleclicks.h"
 #include "check/conversioncommand.h"
 #include "check/grammarcommand.h"
 #include "document/documentcommands.h"
@@ -81,7 +84,8 @@ TfrmJisho::TfrmJisho(Dialogs &dialogs, const QString &commandLineFileName, QWidg
     ui->edtComment->move(ui->lblComment->x() + ui->lblComment->width(), ui->edtComment->y());
     // The window follows whatever size it is given; nothing enforces a minimum.
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
-    ui->mmSearch->menuAction()->setVisible(false);
+    // Not in a menu: its shortcut works through the window.
+    addAction(ui->mmFindPrevious);
     for (int i = 0; i < 41; ++i) {
         QAbstractButton *button = findChild<QAbstractButton *>(QStringLiteral("rbHinsi%1").arg(i));
         ui->rgHinsiButtons->setId(button, i);
@@ -208,6 +212,12 @@ void TfrmJisho::createCommands() {
         CommandRunner::Parts{grid(), *ui->edtComment, m_dialogs, this});
     m_interop = std::make_unique<InteropCommands>(
         InteropCommands::Parts{m_dialogs, grid(), m_state, this, [this] { sgJishoClick(); }});
+    m_sort = std::make_unique<SortCommand>(SortCommand::Parts{grid(), *m_editing});
+    m_search = std::make_unique<SearchCommands>(SearchCommands::Parts{
+        grid(), *m_editing, m_dialogs, *this, *ui->mmFindNext, *ui->mmFindPrevious,
+        [this](const std::function<void()> &command, CommandRunner::Table table) {
+            m_commands->run(command, table);
+        }});
     followDocument();
 }
 
@@ -295,6 +305,12 @@ void TfrmJisho::connectCommands() {
         {ui->mmPaste, &TfrmJisho::mmPasteClick, Table::Changes},
         {ui->mmAdd, &TfrmJisho::mmAddClick, Table::Changes},
         {ui->mmDelete, &TfrmJisho::mmDeleteClick, Table::Changes},
+        {ui->mmTop, &TfrmJisho::mmTopClick, Table::Changes},
+        {ui->mmBottom, &TfrmJisho::mmBottomClick, Table::Changes},
+        {ui->mmFind, &TfrmJisho::mmFindClick, Table::Untouched},
+        {ui->mmReplace, &TfrmJisho::mmReplaceClick, Table::Untouched},
+        {ui->mmFindNext, &TfrmJisho::mmFindNextClick, Table::Reads},
+        {ui->mmFindPrevious, &TfrmJisho::mmFindPreviousClick, Table::Reads},
         {ui->mmConvert, &TfrmJisho::mmConvertClick, Table::Reads},
         {ui->mmOthers, &TfrmJisho::mmOthersClick, Table::Reads},
         {ui->mmUtil, &TfrmJisho::mmUtilClick, Table::Untouched},
@@ -336,6 +352,9 @@ void TfrmJisho::connectCommands() {
     };
     grid().OnGetEditText = [run = guarded(&TfrmJisho::sgJishoGetEditText, Table::Untouched)](
                                TmStrGrid &, int, int, QByteArray &) { run(); };
+    connect(new TitleClicks(grid(), this), &TitleClicks::clicked, this, [this](int col) {
+        m_commands->run([this, col] { sgJishoTitleClick(col); }, Table::Changes);
+    });
     grid().OnDropFiles = [run = guarded(&TfrmJisho::sgJishoDropFiles, Table::Changes)](auto &&...) {
         run();
     };

@@ -29,6 +29,8 @@ class EditingCommands;
 struct GeneralSettings;
 class GrammarCommand;
 class InteropCommands;
+class SearchCommands;
+class SortCommand;
 class TAboutDlg;
 class HistoryMenu;
 class HelpEngine;
@@ -69,6 +71,9 @@ public:
     HelpEngine &helpEngine() { return *m_help; }
     // The Edit menu's row commands and the part-of-speech list.
     EditingCommands &editingCommands() { return *m_editing; }
+    // The search menu and the find dialog; the sort of the rows.
+    SearchCommands &searchCommands() { return *m_search; }
+    SortCommand &sortCommand() { return *m_sort; }
     // What every command of the window runs through.
     CommandRunner &commands() { return *m_commands; }
 
@@ -129,6 +134,16 @@ public slots:
     void sgJishoClick();
     void sgJishoGetEditText();
 
+    // Sorting and searching (app/)
+    void mmTopClick();
+    void mmBottomClick();
+    // A click on the title of the grid's column `col`.
+    void sgJishoTitleClick(int col);
+    void mmFindClick();
+    void mmReplaceClick();
+    void mmFindNextClick();
+    void mmFindPreviousClick();
+
     // Checking, conversion and help (check/)
     void mmBunpoClick();
     void mmConvertClick();
@@ -185,6 +200,8 @@ private:
     std::unique_ptr<ConversionCommand> m_conversion;
     std::unique_ptr<EditingCommands> m_editing;
     std::unique_ptr<InteropCommands> m_interop;
+    std::unique_ptr<SearchCommands> m_search;
+    std::unique_ptr<SortCommand> m_sort;
     std::unique_ptr<CommandRunner> m_commands;
 };
 

@@ -5,6 +5,8 @@
 
 #include "app/editingcommands.h"
 #include "app/interopcommands.h"
+#include "app/searchcommands.h"
+#include "app/sortcommand.h"
 #include "check/conversioncommand.h"
 
 #include "check/grammarcommand.h"
@@ -93,6 +95,29 @@ void TfrmJisho::sgJishoClick() {
 }
 void TfrmJisho::sgJishoGetEditText() {
     m_editing->sgJishoGetEditText();
+}
+
+// Sorting (SortCommand) and searching (SearchCommands), both in app/.
+void TfrmJisho::mmTopClick() {
+    m_sort->mmTopClick();
+}
+void TfrmJisho::mmBottomClick() {
+    m_sort->mmBottomClick();
+}
+void TfrmJisho::sgJishoTitleClick(int col) {
+    m_sort->titleClick(col);
+}
+void TfrmJisho::mmFindClick() {
+    m_search->mmFindClick();
+}
+void TfrmJisho::mmReplaceClick() {
+    m_search->mmReplaceClick();
+}
+void TfrmJisho::mmFindNextClick() {
+    m_search->mmFindNextClick();
+}
+void TfrmJisho::mmFindPreviousClick() {
+    m_search->findPreviousClick();
 }
 
 // Checking (GrammarCommand) and conversion (ConversionCommand), both in check/;

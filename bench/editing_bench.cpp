@@ -2,12 +2,16 @@
 // delete a row (each with the renumbering of column 0 below it) and the undo of a
 // deletion, at the top, in the middle and at the end of the list, through the
 // real window (offscreen). The raw row move of the grid alone is the baseline
-// measured in the same run. Last, the close of the window holding the list.
-// Prints one JSON object on its last line.
+// measured in the same run. Then the window's sorts (F7 by reading, F8 by word,
+// F7 by part of speech, each with its undo) against std::stable_sort of the
+// readings' bytes, a search that finds nothing and a replace-all. Last, the
+// close of the window holding the list. Prints one JSON object on its last line.
 
 #include "app/editingcommands.h"
+#include "app/searchcommands.h"
 #include "app/tfrmjisho.h"
 #include "bench/benchsupport.h"
+#include "check/partsofspeech.h"
 #include "document/documentcommands.h"
 #include "grid/cellstore.h"
 #include "grid/tmstrgrid.h"
@@ -18,13 +22,19 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace kelvari;
+using bench::characters;
 using bench::cpuNowMs;
 
 int main(int argc, char **argv) {
@@ -32,6 +42,8 @@ int main(int argc, char **argv) {
     QTemporaryDir home;
     qputenv("KELVARI_HOME", home.path().toLocal8Bit());
     QApplication app(argc, argv);
+    // The users' locale: readings and words sort in the Japanese collation.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     const int rows = argc > 1 ? std::max(10, atoi(argv[1])) : 1000000;
 
     AnswerFileDialogs dialogs(QString(), home.filePath(QStringLiteral("dialogs.log")));
@@ -50,8 +62,10 @@ int main(int argc, char **argv) {
         timer.start();
         work();
         QCoreApplication::processEvents(); // what the view does once the command returns
-        out.insert(name + QStringLiteral("_ms"), double(timer.nsecsElapsed()) / 1e6);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        out.insert(name + QStringLiteral("_ms"), ms);
         out.insert(name + QStringLiteral("_cpu_ms"), cpuNowMs() - cpu);
+        return ms;
     };
 
     // A loaded list: numbers, readings, words and parts of speech.
@@ -102,6 +116,82 @@ int main(int argc, char **argv) {
         numbered = grid.Cells(0, r) == QByteArray::number(r);
     out.insert(QStringLiteral("numbers_right"), numbered);
 
+    // --- sort and search: random readings and words, parts of speech from the
+    // list, a blank row now and then and the spare rows of a load at the end ---
+    QRandomGenerator rng(20240101);
+    QString hiraganaText;
+    for (char16_t c = u'ぁ'; c <= u'ん'; ++c)
+        hiraganaText += QChar(c);
+    const QList<QByteArray> hiragana = characters(hiraganaText);
+    const QList<QByteArray> kanji =
+        characters(u"日本語辞書単語読変換登録漢字名詞動詞形容山川田中村木林森花鳥風月海空雨雪");
+    const QList<QByteArray> &names = partOfSpeechNames();
+    const int spare = 50;
+    {
+        const auto bulk = grid.bulkChange();
+        CellStore &cells = grid.cells();
+        cells.setRowCount(rows + spare + 1);
+        cells.reserveRows(rows + spare + 1);
+        std::vector<QByteArrayView> fields(4);
+        for (int r = 1; r <= rows + spare; ++r) {
+            const QByteArray number = QByteArray::number(r);
+            QByteArray reading, word;
+            if (r <= rows && r % 1000 != 0) {
+                for (int n = 3 + int(rng.bounded(8)); n > 0; --n)
+                    reading += hiragana[rng.bounded(quint32(hiragana.size()))];
+                for (int n = 1 + int(rng.bounded(6)); n > 0; --n)
+                    word += kanji[rng.bounded(quint32(kanji.size()))];
+            }
+            const QByteArray pos =
+                reading.isEmpty() ? QByteArray() : names[rng.bounded(quint32(names.size()))];
+            fields = {number, reading, word, pos};
+            cells.setPackedRow(r, CellStore::packRow(fields));
+        }
+    }
+
+    // The raw baseline: the readings' bytes, std::stable_sort.
+    std::vector<std::string> keys;
+    keys.reserve(std::size_t(rows));
+    for (int r = 1; r <= rows; ++r)
+        keys.emplace_back(grid.cells().cellView(1, r));
+    const double baseline = measure(QStringLiteral("baseline_sort"),
+                                    [&] { std::stable_sort(keys.begin(), keys.end()); });
+    const double baselineCpu = out.value(QStringLiteral("baseline_sort_cpu_ms")).toDouble();
+    keys = {};
+
+    const std::pair<const char *, int> sorts[] = {
+        {"sort_reading_f7", 1}, {"sort_word_f8", 2}, {"sort_part_of_speech_f7", 3}};
+    for (const auto &[name, col] : sorts) {
+        grid.SetCol(col);
+        const QString n = QString::fromLatin1(name);
+        const double ms =
+            measure(n, [&] { col == 2 ? window->mmBottomClick() : window->mmTopClick(); });
+        // Processor time too: on a busy machine wall-clock figures include waiting.
+        out.insert(n + QStringLiteral("_ratio"), ms / baseline);
+        out.insert(n + QStringLiteral("_ratio_cpu"),
+                   out.value(n + QStringLiteral("_cpu_ms")).toDouble() / baselineCpu);
+        measure(QStringLiteral("undo_") + n, [&] { window->mmUndoClick(); });
+    }
+    bool blankLast = true;
+    window->mmTopClick();
+    for (int r = rows - rows / 1000 + 1; blankLast && r <= rows + spare; ++r)
+        blankLast = grid.Cells(1, r).isEmpty() && grid.Cells(2, r).isEmpty();
+    out.insert(QStringLiteral("blank_rows_last"), blankLast);
+
+    SearchRequest missing;
+    missing.text = QStringLiteral("存在しない語");
+    grid.SetRow(1);
+    measure(QStringLiteral("find_miss"), [&] { window->searchCommands().findNext(missing); });
+    SearchRequest hinsi;
+    hinsi.text = QStringLiteral("名詞");
+    hinsi.column = 3;
+    hinsi.wholeCell = true;
+    int replaced = 0;
+    measure(QStringLiteral("replace_all"),
+            [&] { replaced = window->searchCommands().replaceAll(hinsi, QStringLiteral("名詞")); });
+    out.insert(QStringLiteral("replaced"), replaced);
+    measure(QStringLiteral("undo_replace_all"), [&] { window->mmUndoClick(); });
+
     // Unmodified, so closing asks nothing: the window and its million rows go.
     window->documentCommands().RecordSnapshot();
     measure(QStringLiteral("close"), [&] {
@@ -109,5 +199,5 @@ int main(int argc, char **argv) {
         window.reset();
     });
     std::printf("%s\n", QJsonDocument(out).toJson(QJsonDocument::Compact).constData());
-    return numbered ? 0 : 1;
+    return numbered && blankLast ? 0 : 1;
 }

@@ -8,11 +8,45 @@
 #include <QDate>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace kelvari {
 
 QString notADateTimeMessage(QByteArrayView text) {
     return QStringLiteral("'%1' は日付または時刻ではありません").arg(sjis::decode(text));
+}
+
+qsizetype indexOfCharacters(QByteArrayView text, QByteArrayView key, qsizetype from) {
+    // `at` walks the characters' first bytes; a byte match found between two of
+    // them began on a second byte and is passed over.
+    qsizetype at = from;
+    for (;;) {
+        const qsizetype found = text.indexOf(key, at);
+        if (found < 0)
+            return -1;
+        while (at < found)
+            at += sjis::isLeadByte(text[at]) && at + 1 < text.size() ? 2 : 1;
+        if (at == found)
+            return found;
+    }
+}
+
+QByteArray foldKana(QByteArrayView text) {
+    QByteArray out = text.toByteArray();
+    for (qsizetype i = 0; i + 1 < out.size(); ++i) {
+        if (!sjis::isLeadByte(out[i]))
+            continue;
+        const auto second = static_cast<unsigned char>(out[i + 1]);
+        // ァ (83 40) to ン (83 93) skip 83 7F; ぁ (82 9F) to ん (82 F1) run without a gap.
+        if (static_cast<unsigned char>(out[i]) == 0x83 && second >= 0x40 && second <= 0x93 &&
+            second != 0x7F) {
+            const int index = second - 0x40 - (second > 0x7F ? 1 : 0);
+            out[i] = char(0x82);
+            out[i + 1] = char(0x9F + index);
+        }
+        ++i;
+    }
+    return out;
 }
 
 namespace {
@@ -184,6 +218,16 @@ void GridSorter::startSearch(const CellStore &cells, QByteArrayView key, const S
         m_area.currentCol = m_area.firstCol;
     }
     m_area.cellsLeft = !areaEmpty();
+    const std::optional<SearchStart> start = std::exchange(m_searchStart, std::nullopt);
+    if (!m_area.cellsLeft || !start)
+        return;
+    if (start->row >= m_area.firstRow && start->row <= m_area.lastRow &&
+        start->col >= m_area.firstCol && start->col <= m_area.lastCol) {
+        m_area.currentRow = start->row;
+        m_area.currentCol = start->col;
+        if (start->after)
+            m_area.cellsLeft = step();
+    }
 }
 
 bool GridSorter::areaEmpty() const {
@@ -267,13 +311,17 @@ bool GridSorter::FindNext(const CellStore &cells, int &col, int &row) {
     qint64 when = 0;
     QByteArray upperKey;
     std::optional<TextKeyMatcher> textKey;
+    // With kana folding both the key and each cell are folded; the grid's own
+    // key stays as it was given.
+    const bool fold = m_kanaInsensitive;
+    QByteArray textKeyBytes = fold ? foldKana(m_searchKey) : m_searchKey;
     switch (m_settings.keyType) {
     case soString:
         if (m_searchSubstring) {
             m_searchKey = upperAscii(m_searchKey);
-            upperKey = m_searchKey;
+            upperKey = upperAscii(textKeyBytes);
         } else {
-            textKey.emplace(m_searchKey);
+            textKey.emplace(textKeyBytes);
         }
         break;
     case soStringCaseSensitive:
@@ -297,12 +345,16 @@ bool GridSorter::FindNext(const CellStore &cells, int &col, int &row) {
         switch (m_settings.keyType) {
         case soString:
             if (m_searchSubstring)
-                match = upperAscii(text).contains(upperKey);
+                match = indexOfCharacters(upperAscii(fold ? foldKana(text) : text), upperKey) >= 0;
             else
-                match = textKey->matches(key);
+                match = fold ? textKey->matches(foldKana(key)) : textKey->matches(key);
             break;
         case soStringCaseSensitive:
-            match = m_searchSubstring ? text.contains(m_searchKey) : key == m_searchKey;
+            if (m_searchSubstring)
+                match = fold ? indexOfCharacters(foldKana(text), textKeyBytes) >= 0
+                             : indexOfCharacters(text, m_searchKey) >= 0;
+            else
+                match = fold ? foldKana(key) == textKeyBytes : key == m_searchKey;
             break;
         case soNumeric:
             match = readNumber(key) == number;

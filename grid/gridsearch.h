@@ -18,4 +18,15 @@ qint64 readSystemDateTime(QByteArrayView text);
 // The conversion error for a text that is not a date and time.
 QString notADateTimeMessage(QByteArrayView text);
 
+// The first place at or after `from` (a character's first byte) where `key`
+// occurs in `text` as whole characters, -1 if none. A match never begins on the
+// second byte of a double-byte character: "A" is not found in ア (83 41).
+qsizetype indexOfCharacters(QByteArrayView text, QByteArrayView key, qsizetype from = 0);
+
+// The text with its katakana written as hiragana (ア as あ), so that either
+// matches the other. Every byte keeps its place: a match in the folded text is
+// a match at the same bytes of the text. Katakana without a hiragana in
+// Shift-JIS (ヴ, ヵ, ヶ) and half-width katakana stay as they are.
+QByteArray foldKana(QByteArrayView text);
+
 } // namespace kelvari

@@ -1,5 +1,7 @@
 #include "grid/gridsort.h"
 
+#include "grid/textcompare.h"
+
 #include <algorithm>
 #include <string>
 
@@ -80,6 +82,74 @@ std::vector<int> GridSorter::orderOf(const CellStore &cells, Line line, int inde
             return QByteArrayView(cell.data(), qsizetype(cell.size()));
         },
         tieBreak);
+}
+
+// Keys ordered by their place in m_keyOrder; the others (all of them when the
+// list is empty) follow, ordered among themselves as text. Equal keys keep
+// their order, also descending.
+std::vector<int> GridSorter::orderByNames(const CellStore &cells, Line line, int index,
+                                          int firstSortable) const {
+    const int count = line == Line::Column ? cells.rowCount() : cells.colCount();
+    const int first = std::clamp(firstSortable, 0, std::max(count, 0));
+    auto keyAt = [&](int i) {
+        const std::string_view cell =
+            line == Line::Column ? cells.cellView(index, i) : cells.cellView(i, index);
+        return m_settings.keyOf(QByteArrayView(cell.data(), qsizetype(cell.size())));
+    };
+    const auto listed = qint64(m_keyOrder.size());
+    std::vector<qint64> rank(std::size_t(std::max(count, 0)), 0);
+    std::vector<int> others;
+    std::vector<QByteArrayView> otherKeys;
+    for (int i = first; i < count; ++i) {
+        const QByteArrayView key = keyAt(i);
+        const auto named = std::find(m_keyOrder.begin(), m_keyOrder.end(), key);
+        if (named != m_keyOrder.end()) {
+            rank[std::size_t(i)] = named - m_keyOrder.begin();
+        } else {
+            others.push_back(i);
+            otherKeys.push_back(key);
+        }
+    }
+    const std::vector<std::uint32_t> otherRanks = collationRanks(otherKeys);
+    for (std::size_t k = 0; k < others.size(); ++k)
+        rank[std::size_t(others[k])] = listed + otherRanks[k];
+
+    std::vector<int> order(rank.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    const bool descending = m_settings.descending;
+    std::stable_sort(order.begin() + first, order.end(), [&](int a, int b) {
+        return descending ? rank[std::size_t(a)] > rank[std::size_t(b)]
+                          : rank[std::size_t(a)] < rank[std::size_t(b)];
+    });
+    return order;
+}
+
+std::vector<int> GridSorter::lineOrder(const CellStore &cells, Line line, int index, int sortedFrom,
+                                       int movedFrom) const {
+    // With text keys the ranks give the order of the partition-exchange sort and
+    // its tie-break pass together, in one stable sort of numbers: the word
+    // list's sort of a million rows takes that shorter way.
+    const bool byRanks =
+        !m_keyOrder.empty() || (m_blankLinesLast && m_settings.keyType == soString);
+    std::vector<int> order = byRanks ? orderByNames(cells, line, index, sortedFrom)
+                                     : orderOf(cells, line, index, sortedFrom, true);
+    if (!m_blankLinesLast)
+        return order;
+    // A line is blank when the cells that move with it are all empty.
+    const int length = line == Line::Column ? cells.colCount() : cells.rowCount();
+    auto blank = [&](int i) {
+        for (int j = movedFrom; j < length; ++j) {
+            const std::string_view cell =
+                line == Line::Column ? cells.cellView(j, i) : cells.cellView(i, j);
+            if (!cell.empty())
+                return false;
+        }
+        return true;
+    };
+    const auto first = order.begin() + std::clamp<std::ptrdiff_t>(sortedFrom, 0, order.size());
+    std::stable_partition(first, order.end(), [&](int i) { return !blank(i); });
+    return order;
 }
 
 // Applies P to the lines of the given kind and leaves in SortIndex the order
@@ -217,7 +287,7 @@ void GridSorter::applyOrder(CellStore &cells, int kind, const std::vector<int> &
 void GridSorter::SortCompleteRows(CellStore &cells, GridShape shape, int ACol) {
     const int sortedFrom = m_useFixed == hfYes ? 0 : shape.fixedRows;
     const int movedFrom = m_useFixed == hfNot ? shape.fixedCols : 0;
-    const std::vector<int> order = orderOf(cells, Line::Column, ACol, sortedFrom, true);
+    const std::vector<int> order = lineOrder(cells, Line::Column, ACol, sortedFrom, movedFrom);
     prepareSortIndex(sortedFrom);
     m_firstMovedCol = movedFrom;
     applyOrder(cells, kCompleteRows, order);
@@ -227,7 +297,7 @@ void GridSorter::SortCompleteRows(CellStore &cells, GridShape shape, int ACol) {
 void GridSorter::SortCompleteColumns(CellStore &cells, GridShape shape, int ARow) {
     const int sortedFrom = m_useFixed == hfYes ? 0 : shape.fixedCols;
     const int movedFrom = m_useFixed == hfNot ? shape.fixedRows : 0;
-    const std::vector<int> order = orderOf(cells, Line::Row, ARow, sortedFrom, true);
+    const std::vector<int> order = lineOrder(cells, Line::Row, ARow, sortedFrom, movedFrom);
     prepareSortIndex(sortedFrom);
     m_firstMovedRow = movedFrom;
     applyOrder(cells, kCompleteColumns, order);

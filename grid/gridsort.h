@@ -24,6 +24,13 @@
 //         search around, or restarts a finished one from the other end.
 //         With soDate a key or cell that is not a date raises AppError
 //         "'%s' は日付または時刻ではありません" and the search stays on that cell.
+//         A substring match begins on a character, never inside a double-byte
+//         one. Beyond the key settings, a search can let hiragana and katakana
+//         match each other (setSearchKanaInsensitive), and a start can begin at
+//         a given cell instead of the rectangle's corner (setSearchStart).
+// Rows:   SortCompleteRows can keep blank rows at the end (setBlankLinesLast)
+//         and order its keys by a list of names (setKeyOrder) instead of the
+//         key type's comparison.
 //
 // The grid's counts are the CellStore's colCount()/rowCount(); the header
 // counts come in as GridShape, read from SavedFixedRows/SavedFixedCols.
@@ -33,6 +40,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <optional>
 #include <vector>
 
 namespace kelvari {
@@ -83,6 +91,15 @@ public:
     void setShortYearExpand(bool expand) { m_settings.shortYearExpand = expand; }
     int ShortYearBorder() const { return m_settings.shortYearBorder; }
     void setShortYearBorder(int border) { m_settings.shortYearBorder = border; }
+    // SortCompleteRows (SortCompleteColumns): rows (columns) whose moved cells
+    // are all empty go to the end in either direction, in their earlier order.
+    bool BlankLinesLast() const { return m_blankLinesLast; }
+    void setBlankLinesLast(bool last) { m_blankLinesLast = last; }
+    // SortCompleteRows (SortCompleteColumns): keys ordered as in `names`, and
+    // keys that are none of them after all names, among themselves by the key
+    // type's comparison. Empty: the key type alone decides.
+    const std::vector<QByteArray> &KeyOrder() const { return m_keyOrder; }
+    void setKeyOrder(std::vector<QByteArray> names) { m_keyOrder = std::move(names); }
 
     TmStrList &SortIndex() { return m_sortIndex; }
     const TmStrList &SortIndex() const { return m_sortIndex; }
@@ -111,6 +128,15 @@ public:
     void SetReverseSearch(const CellStore &cells, bool reverse);
     bool SearchExists() const { return m_searchExists; }
     const SearchArea &searchArea() const { return m_area; }
+    // Text key types: hiragana and katakana match each other (foldKana).
+    bool SearchKanaInsensitive() const { return m_kanaInsensitive; }
+    void setSearchKanaInsensitive(bool insensitive) { m_kanaInsensitive = insensitive; }
+    // The next start begins at this cell (after it: at the cell that follows
+    // it in the search's direction) when it lies in the start's rectangle, and
+    // at the rectangle's corner when it does not. Used by that start only.
+    void setSearchStart(int col, int row, bool after) {
+        m_searchStart = SearchStart{col, row, after};
+    }
 
     bool FindFirst(const CellStore &cells, GridShape shape, QByteArrayView key, bool rowWise,
                    int &col, int &row);
@@ -131,6 +157,11 @@ private:
     void startSearch(const CellStore &cells, QByteArrayView key, const SearchArea &area);
     bool step();
     bool areaEmpty() const;
+    // Sorts whole lines: P[k] = the former index of the line that goes to k.
+    std::vector<int> lineOrder(const CellStore &cells, Line line, int index, int sortedFrom,
+                               int movedFrom) const;
+    std::vector<int> orderByNames(const CellStore &cells, Line line, int index,
+                                  int firstSortable) const;
 
     SortSettings m_settings;
     HandleFixed m_useFixed = hfNot;
@@ -141,12 +172,21 @@ private:
     int m_firstMovedCol = 0;
     int m_firstMovedRow = 0;
     int m_blockSize = 0; // entries per line in SortIndex for kinds 5 and 6
+    bool m_blankLinesLast = false;
+    std::vector<QByteArray> m_keyOrder;
 
     QByteArray m_searchKey;
     SearchArea m_area;
     bool m_searchSubstring = false;
     bool m_reverseSearch = false;
     bool m_searchExists = false;
+    bool m_kanaInsensitive = false;
+    struct SearchStart {
+        int col;
+        int row;
+        bool after;
+    };
+    std::optional<SearchStart> m_searchStart;
 };
 
 } // namespace kelvari

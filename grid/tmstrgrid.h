@@ -181,6 +181,10 @@ public:
     void SetShortYearBorder(int border) { m_sorter.setShortYearBorder(border); }
     // Between sorts: the order that undoes the last one.
     const TmStrList &SortIndex() const { return m_sorter.SortIndex(); }
+    // SortCompleteRows/SortCompleteColumns: blank lines last, keys ordered by names.
+    bool BlankLinesLast() const { return m_sorter.BlankLinesLast(); }
+    void SetBlankLinesLast(bool last) { m_sorter.setBlankLinesLast(last); }
+    void SetKeyOrder(std::vector<QByteArray> names) { m_sorter.setKeyOrder(std::move(names)); }
 
     const QByteArray &SearchKey() const { return m_sorter.SearchKey(); }
     void SetSearchKey(QByteArrayView key) { m_sorter.setSearchKey(key); }
@@ -190,6 +194,11 @@ public:
     // Turns a running search around, or restarts a finished one from the other end.
     void SetReverseSearch(bool reverse);
     bool SearchExists() const { return m_sorter.SearchExists(); }
+    // Hiragana and katakana match each other in text searches.
+    bool SearchKanaInsensitive() const { return m_sorter.SearchKanaInsensitive(); }
+    void SetSearchKanaInsensitive(bool on) { m_sorter.setSearchKanaInsensitive(on); }
+    // The next start begins at (or after) this cell when it lies in the start's rectangle.
+    void SetSearchStart(int col, int row, bool after) { m_sorter.setSearchStart(col, row, after); }
 
     // The sorts read the header counts from SavedFixedRows/SavedFixedCols, so a
     // handler of a header-cell press sorts as if the headers were in place. A sort

@@ -114,10 +114,12 @@ struct Window {
         grid.SetCells(1, 1, "before");
         w->grid().SetRow(1);
         w->editingCommands().SaveUndo();
+        // Out of order, so that either sort moves rows.
         for (int row = 1; row <= 3; ++row) {
-            grid.SetCells(1, row, "r" + QByteArray::number(row));
-            grid.SetCells(2, row, "w" + QByteArray::number(row));
-            grid.SetCells(3, row, "p" + QByteArray::number(row));
+            const QByteArray n = QByteArray::number(row % 3 + 1);
+            grid.SetCells(1, row, "r" + n);
+            grid.SetCells(2, row, "w" + n);
+            grid.SetCells(3, row, "p" + n);
         }
         grid.SetRow(2);
         QGuiApplication::clipboard()->setText(QStringLiteral("x,y,z"));

@@ -331,6 +331,49 @@ private slots:
         QVERIFY(data != lines.end());
         QCOMPARE(data->trimmed(), dataLine);
     }
+
+    // Sorting and finding as the keys reach the real window; the saved file
+    // shows the result. c.jmf holds う,宇,副詞 / あ,亜,名詞 / い,伊,名詞.
+    void sortAndFindThroughTheKeys_data() {
+        QTest::addColumn<QString>("commands");
+        QTest::addColumn<QByteArray>("answers");
+        QTest::addColumn<QByteArray>("data");   // the data lines afterwards, CR LF each
+        QTest::addColumn<QStringList>("shown"); // the messages, in order
+        QTest::newRow("F7 sorts by reading")
+            << QStringLiteral("key:F7 key:Ctrl+S") << QByteArray()
+            << sj(u"あ,亜,名詞\r\nい,伊,名詞\r\nう,宇,副詞\r\n") << QStringList();
+        QTest::newRow("F8 on the part of speech, then undo")
+            << QStringLiteral("key:Right key:Right key:F8 key:Ctrl+Z key:Ctrl+S") << QByteArray()
+            << sj(u"う,宇,副詞\r\nあ,亜,名詞\r\nい,伊,名詞\r\n") << QStringList();
+        QTest::newRow("Ctrl+F finds the word, which is then edited")
+            << QStringLiteral("key:Ctrl+F type:伊 key:Return key:Escape key:F2 key:End type:X "
+                              "key:Return key:Ctrl+S")
+            << QByteArray() << sj(u"う,宇,副詞\r\nあ,亜,名詞\r\nい,伊X,名詞\r\n") << QStringList();
+        QTest::newRow("F3 before any search does nothing; no match moves nothing")
+            << QStringLiteral("key:F3 key:Ctrl+F type:無い key:Return key:Escape key:F2 "
+                              "key:End type:X key:Return key:Ctrl+S")
+            << QByteArray("1\n") << sj(u"うX,宇,副詞\r\nあ,亜,名詞\r\nい,伊,名詞\r\n")
+            << QStringList{QStringLiteral("「無い」が見つかりません。")};
+    }
+    void sortAndFindThroughTheKeys() {
+        QFETCH(QString, commands);
+        QFETCH(QByteArray, answers);
+        QFETCH(QByteArray, data);
+        QFETCH(QStringList, shown);
+        TestDataRoot root;
+        const QString c = root.filePath(QStringLiteral("c.jmf"));
+        QVERIFY(
+            writeFileBytes(c, "!!DICUT10\r\n" + sj(u"う,宇,副詞\r\nあ,亜,名詞\r\nい,伊,名詞\r\n")));
+        const ScriptedRun run = runScripted(root, answers, commands, {c});
+        QVERIFY2(run.log.contains(u"rows: "), qPrintable(run.log));
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(loggedTexts(root.filePath(QStringLiteral("dialogs.log"))), shown);
+        QByteArray dataLines;
+        for (const QByteArray &line : readFileBytes(c).split('\n'))
+            if (!line.trimmed().isEmpty() && !line.startsWith("!!"))
+                dataLines += line + '\n';
+        QCOMPARE(dataLines, data);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRuvexEndToEnd)

@@ -443,8 +443,8 @@ private slots:
         row("mmPaste", QStringLiteral("貼り付け(&P)"), "Ctrl+V");
         row("mmAdd", QStringLiteral("行を挿入(&I)"), "Ctrl+Ins");
         row("mmDelete", QStringLiteral("行を削除(&D)"), "Ctrl+Del");
-        row("mmTop", QStringLiteral("昇順に並べ替え(&T)"), "F7", false);
-        row("mmBottom", QStringLiteral("降順に並べ替え(&B)"), "F8", false);
+        row("mmTop", QStringLiteral("昇順に並べ替え(&T)"), "F7");
+        row("mmBottom", QStringLiteral("降順に並べ替え(&B)"), "F8");
         row("mmConvert", QStringLiteral("現在のファイルを変換(&C)"), "F9");
         row("mmOthers", QStringLiteral("別のファイルを変換(&O)..."), "F10");
         row("mmUtil", QStringLiteral("ATOK10辞書ﾕｰﾃｨﾘﾃｨを起動"), "");
@@ -458,7 +458,10 @@ private slots:
         row("mmAbout", QStringLiteral("アバウト(&A)..."), "");
         row("pmHinsi", QStringLiteral("品詞ヘルプ"), "");
         row("mmInitialize", QStringLiteral("ウィンドウサイズ初期化"), "");
+        row("mmFind", QStringLiteral("検索(&F).."), "Ctrl+F");
+        row("mmReplace", QStringLiteral("置換(&R)..."), "Ctrl+R");
         row("mmFindNext", QStringLiteral("次を検索(&N)"), "F3", true, false);
+        row("mmFindPrevious", QStringLiteral("前を検索"), "Shift+F3", true, false);
     }
     void menuItems() {
         QFETCH(QString, name);
@@ -505,8 +508,12 @@ private slots:
         QCOMPARE(w.form().mmHenkan->title(), QStringLiteral("変換(&C)"));
         QCOMPARE(w.form().mmOption->title(), QStringLiteral("オプション(&O)"));
         QCOMPARE(w.form().mmHelp->title(), QStringLiteral("ヘルプ(&H)"));
-        QVERIFY(!w.form().mmSearch->menuAction()->isVisible());
-        QVERIFY(!w.form().N6->isVisible());
+        QCOMPARE(w.form().mmSearch->title(), QStringLiteral("検索(&S)"));
+        QCOMPARE(names(w.form().mmSearch),
+                 (QStringList{QStringLiteral("mmFind"), QStringLiteral("mmReplace"),
+                              QStringLiteral("mmFindNext")}));
+        QVERIFY(w.form().mmSearch->menuAction()->isVisible());
+        QVERIFY(w.form().N6->isVisible());
         QVERIFY(!w.form().N8->isVisible());
         QCOMPARE(names(w.PopupMenu), (QStringList{QStringLiteral("pmHinsi"), QStringLiteral("N10"),
                                                   QStringLiteral("mmInitialize")}));

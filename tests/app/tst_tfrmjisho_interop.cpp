@@ -6,9 +6,7 @@
 #include "document/documentcommands.h"
 #include "grid/tmstrgrid.h"
 #include "platform/sjis.h"
-#include "tests/support/recordinghelpengine.h"
-#include "tests/support/scripteddialogs.h"
-#include "tests/support/testdataroot.h"
+#include "tests/app/windowfixture.h"
 
 #include <QAction>
 #include <QDialog>
@@ -21,14 +19,7 @@ using namespace kelvari::test;
 
 namespace {
 
-struct Fixture {
-    TestDataRoot root;
-    ScriptedDialogs dialogs;
-    RecordingHelpEngine help;
-    std::unique_ptr<TfrmJisho> window =
-        std::make_unique<TfrmJisho>(dialogs, QString(), nullptr, &help);
-
-    TmStrGrid &grid() { return window->grid(); }
+struct Fixture : WindowFixture {
     void setRow(int row, const char16_t *reading, const char16_t *word, const char16_t *hinsi) {
         grid().SetCells(1, row, sjis::sj(reading));
         grid().SetCells(2, row, sjis::sj(word));

@@ -9,6 +9,7 @@
 #include <QTest>
 
 using namespace kelvari;
+using namespace Qt::StringLiterals;
 using kelvari::test::makeCells;
 
 namespace {
@@ -168,6 +169,91 @@ private slots:
         sorter.setKeyLen(keyLen);
         int col = 0, row = 0;
         QCOMPARE(sorter.FindFirst(cells, kOneHeader, key, true, col, row), match);
+    }
+
+    // A match begins on a character (ア is 83 41: its second byte is an "A"),
+    // and hiragana and katakana match each other when asked.
+    void charactersAndKana_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("substring");
+        QTest::addColumn<bool>("kana");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<bool>("match");
+        const int text = int(soString), bytes = int(soStringCaseSensitive);
+        QTest::newRow("A is not inside ア") << text << true << false << u"A"_s << u"ア"_s << false;
+        QTest::newRow("A is not inside ア, case-sensitive")
+            << bytes << true << false << u"A"_s << u"ア"_s << false;
+        QTest::newRow("A after ア") << bytes << true << false << u"A"_s << u"アA"_s << true;
+        QTest::newRow("a second byte passed, a later match found")
+            << text << true << false << u"A"_s << u"アxa"_s << true;
+        QTest::newRow("kana off: かな is not カナ")
+            << bytes << true << false << u"かな"_s << u"カナ"_s << false;
+        QTest::newRow("kana: かな in カナダ")
+            << bytes << true << true << u"かな"_s << u"カナダ"_s << true;
+        QTest::newRow("kana: カナ in かなだ, ignoring case")
+            << text << true << true << u"カナA"_s << u"xかなa"_s << true;
+        QTest::newRow("kana: whole cell")
+            << text << false << true << u"みかん"_s << u"ミカン"_s << true;
+        QTest::newRow("kana: whole cell, case-sensitive")
+            << bytes << false << true << u"ミカン"_s << u"みかん"_s << true;
+        QTest::newRow("kana: whole cell is still whole")
+            << bytes << false << true << u"みかん"_s << u"ミカンだ"_s << false;
+        QTest::newRow("kana: ヴ has no hiragana")
+            << bytes << true << true << u"う"_s << u"ヴ"_s << false;
+    }
+    void charactersAndKana() {
+        QFETCH(int, type);
+        QFETCH(bool, substring);
+        QFETCH(bool, kana);
+        QFETCH(QString, key);
+        QFETCH(QString, cell);
+        QFETCH(bool, match);
+        CellStore cells(2, 2);
+        cells.setCell(1, 1, sj(cell));
+        GridSorter sorter;
+        sorter.setKeyType(TMSortType(type));
+        sorter.setSearchSubstring(substring);
+        sorter.setSearchKanaInsensitive(kana);
+        int col = 0, row = 0;
+        QCOMPARE(sorter.FindFirst(cells, kOneHeader, sj(key), true, col, row), match);
+    }
+
+    void foldKanaCoversEveryKatakana() {
+        for (char16_t hiragana = u'ぁ'; hiragana <= u'ん'; ++hiragana) {
+            const QString h(QChar{hiragana});
+            const QString k(QChar{char16_t(hiragana + (u'ア' - u'あ'))});
+            QCOMPARE(sjis::decode(foldKana(sj(k) + "A" + sj(h))), h + u"A"_s + h);
+        }
+    }
+
+    void startsAtAGivenCell_data() {
+        QTest::addColumn<bool>("reverse");
+        QTest::addColumn<QPoint>("start");
+        QTest::addColumn<bool>("after");
+        QTest::addColumn<Hits>("hits");
+        QTest::newRow("at a match") << false << QPoint(3, 1) << false << Hits{{3, 1}, {2, 2}};
+        QTest::newRow("after a match") << false << QPoint(3, 1) << true << Hits{{2, 2}};
+        QTest::newRow("after the last cell") << false << QPoint(3, 2) << true << Hits{};
+        QTest::newRow("backwards after a match") << true << QPoint(3, 1) << true << Hits{{1, 1}};
+        QTest::newRow("outside: from the corner")
+            << false << QPoint(0, 0) << true << Hits{{1, 1}, {3, 1}, {2, 2}};
+    }
+    void startsAtAGivenCell() {
+        QFETCH(bool, reverse);
+        QFETCH(QPoint, start);
+        QFETCH(bool, after);
+        QFETCH(Hits, hits);
+        const CellStore cells = smallGrid();
+        GridSorter sorter;
+        sorter.SetReverseSearch(cells, reverse);
+        sorter.setSearchStart(start.x(), start.y(), after);
+        int col = 0, row = 0;
+        const bool found = sorter.FindFirst(cells, kOneHeader, "k", true, col, row);
+        QCOMPARE(allHits(sorter, cells, found, col, row), hits);
+        // Used once: the next start begins at the corner again.
+        QVERIFY(sorter.FindFirst(cells, kOneHeader, "k", true, col, row));
+        QCOMPARE(QPoint(col, row), reverse ? QPoint(2, 2) : QPoint(1, 1));
     }
 
     void substringCapitalisesTheKey() {

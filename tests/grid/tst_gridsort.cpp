@@ -8,6 +8,7 @@
 #include <QTest>
 
 using namespace kelvari;
+using namespace Qt::StringLiterals;
 using kelvari::test::dump;
 using kelvari::test::makeCells;
 
@@ -94,6 +95,108 @@ private slots:
         sorter.SortCompleteRows(cells, kOneHeader, 1);
         QCOMPARE(dump(cells), after);
         QCOMPARE(sorter.lastSortKind(), 1);
+    }
+
+    // The word list's sort: blank rows stay at the end in either direction, and a
+    // list of names orders the keys it holds before the others.
+    void wordListRows_data() {
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        const QString head = QStringLiteral("#|読み|単語|品詞");
+        const QStringList mixed{head,
+                                QStringLiteral("1|||"),
+                                QStringLiteral("2|か|下|副詞"),
+                                QStringLiteral("3|||"),
+                                QStringLiteral("4|あ|亜|名詞"),
+                                QStringLiteral("5||語|"),
+                                QStringLiteral("6|い|伊|形容詞")};
+        QTest::newRow("ascending: blank rows last, an empty reading first")
+            << false << QStringList() << 1 << mixed
+            << QStringList{head,
+                           QStringLiteral("1||語|"),
+                           QStringLiteral("2|あ|亜|名詞"),
+                           QStringLiteral("3|い|伊|形容詞"),
+                           QStringLiteral("4|か|下|副詞"),
+                           QStringLiteral("5|||"),
+                           QStringLiteral("6|||")};
+        QTest::newRow("descending: blank rows still last")
+            << true << QStringList() << 1 << mixed
+            << QStringList{head,
+                           QStringLiteral("1|か|下|副詞"),
+                           QStringLiteral("2|い|伊|形容詞"),
+                           QStringLiteral("3|あ|亜|名詞"),
+                           QStringLiteral("4||語|"),
+                           QStringLiteral("5|||"),
+                           QStringLiteral("6|||")};
+        const QStringList names{QStringLiteral("名詞"), QStringLiteral("副詞"),
+                                QStringLiteral("形容詞")};
+        const QStringList parts{head,
+                                QStringLiteral("1|a|a|形容詞"),
+                                QStringLiteral("2|b|b|ぞ"),
+                                QStringLiteral("3|c|c|名詞"),
+                                QStringLiteral("4|d|d|副詞"),
+                                QStringLiteral("5|e|e|名詞"),
+                                QStringLiteral("6|f|f|あ")};
+        QTest::newRow("names in list order, equal ones kept, others after")
+            << false << names << 3 << parts
+            << QStringList{head,
+                           QStringLiteral("1|c|c|名詞"),
+                           QStringLiteral("2|e|e|名詞"),
+                           QStringLiteral("3|d|d|副詞"),
+                           QStringLiteral("4|a|a|形容詞"),
+                           QStringLiteral("5|f|f|あ"),
+                           QStringLiteral("6|b|b|ぞ")};
+        QTest::newRow("names descending, equal ones kept")
+            << true << names << 3 << parts
+            << QStringList{head,
+                           QStringLiteral("1|b|b|ぞ"),
+                           QStringLiteral("2|f|f|あ"),
+                           QStringLiteral("3|a|a|形容詞"),
+                           QStringLiteral("4|d|d|副詞"),
+                           QStringLiteral("5|c|c|名詞"),
+                           QStringLiteral("6|e|e|名詞")};
+    }
+    void wordListRows() {
+        QFETCH(bool, descending);
+        QFETCH(QStringList, names);
+        QFETCH(int, col);
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        CellStore cells = makeCells(before);
+        GridSorter sorter;
+        sorter.setSortDescending(descending);
+        sorter.setBlankLinesLast(true);
+        std::vector<QByteArray> order;
+        for (const QString &name : names)
+            order.push_back(sj(name));
+        sorter.setKeyOrder(order);
+        sorter.SortCompleteRows(cells, kOneHeader, col);
+        QCOMPARE(dump(cells), after);
+        sorter.UndoSort(cells);
+        QCOMPARE(dump(cells), before);
+    }
+
+    // Without blank rows, keeping them last changes nothing: the shorter way
+    // by ranks orders as the engine does, equal keys (a and A) included.
+    void blankRowsLastOrdersAsTheEngine() {
+        QStringList rows{QStringLiteral("#|読み|単語")};
+        const QStringList keys{u"b"_s, u"A"_s, u"か"_s, u"a"_s, u"カ"_s, u"b"_s, u"あ"_s, u"B"_s};
+        for (int i = 0; i < keys.size(); ++i)
+            rows << QString::number(i + 1) + u'|' + keys[i] + u'|' + QString::number(i);
+        for (bool descending : {false, true}) {
+            CellStore engine = makeCells(rows);
+            CellStore ranked = makeCells(rows);
+            GridSorter a, b;
+            a.setSortDescending(descending);
+            b.setSortDescending(descending);
+            b.setBlankLinesLast(true);
+            a.SortCompleteRows(engine, kOneHeader, 1);
+            b.SortCompleteRows(ranked, kOneHeader, 1);
+            QCOMPARE(dump(ranked), dump(engine));
+        }
     }
 
     void numericRowsKeepZerosInPlace() {
