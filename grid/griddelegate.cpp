@@ -3,6 +3,7 @@
 #include "grid/tmstrgrid.h"
 #include "platform/sjis.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -74,6 +75,14 @@ bool GridDelegate::eventFilter(QObject *watched, QEvent *event) {
             event->ignore();
             return true;
         }
+    }
+    if (event->type() == QEvent::FocusOut && m_grid.AlwaysShowEditor() &&
+        static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason) {
+        // Another window (a dialog, a message, another program) took the keys:
+        // the editor stays, with what was typed, and has them again when the
+        // user comes back. Closed now, it would hand the window's focus to
+        // whatever widget comes next.
+        return false;
     }
     if (event->type() == QEvent::KeyPress) {
         auto *editor = qobject_cast<QWidget *>(watched);

@@ -333,7 +333,12 @@ void TmStrGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint 
     if (hint != QAbstractItemDelegate::RevertModelCache && editor == indexWidget(currentIndex()) &&
         holdRefusedEdit())
         return;
+    // An editor that held the focus of a window in the background (a dialog is
+    // up) gives it back to the grid, not to whatever widget comes next.
+    const bool heldWindowFocus = editor && window()->focusWidget() == editor;
     QTableView::closeEditor(editor, hint);
+    if (heldWindowFocus && !hasFocus())
+        setFocus(Qt::OtherFocusReason);
     scheduleShownEditor();
 }
 

@@ -5,6 +5,7 @@
 #include "grid/celltext.h"
 #include "grid/gridmodel.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -38,8 +39,9 @@ void TmStrGrid::showEditorIfAlwaysShown() {
     if (!m_alwaysShowEditor || state() != QAbstractItemView::NoState || m_selecting || m_holdView ||
         inBulk() || m_syncing || !isEnabled() || !isVisible())
         return;
-    // Only the grid's own focus: a dialog or the comment box keeps its keys.
-    if (window()->focusWidget() != this)
+    // Only with the keys on the grid itself: a dialog, another window or the
+    // comment box keeps them. The grid's focus-in brings the editor back.
+    if (QApplication::focusWidget() != this)
         return;
     if (m_col != m_anchorCol || m_row != m_anchorRow)
         return;

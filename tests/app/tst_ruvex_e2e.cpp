@@ -346,12 +346,12 @@ private slots:
             << QStringLiteral("key:Right key:Right key:F8 key:Ctrl+Z key:Ctrl+S") << QByteArray()
             << sj(u"う,宇,副詞\r\nあ,亜,名詞\r\nい,伊,名詞\r\n") << QStringList();
         QTest::newRow("Ctrl+F finds the word, which is then edited")
-            << QStringLiteral("key:Ctrl+F type:伊 key:Return key:Escape key:F2 key:End type:X "
+            << QStringLiteral("key:Ctrl+F type:伊 key:Return key:Escape key:F2 type:X "
                               "key:Return key:Ctrl+S")
             << QByteArray() << sj(u"う,宇,副詞\r\nあ,亜,名詞\r\nい,伊X,名詞\r\n") << QStringList();
         QTest::newRow("F3 before any search does nothing; no match moves nothing")
             << QStringLiteral("key:F3 key:Ctrl+F type:無い key:Return key:Escape key:F2 "
-                              "key:End type:X key:Return key:Ctrl+S")
+                              "type:X key:Return key:Ctrl+S")
             << QByteArray("1\n") << sj(u"うX,宇,副詞\r\nあ,亜,名詞\r\nい,伊,名詞\r\n")
             << QStringList{QStringLiteral("「無い」が見つかりません。")};
     }
