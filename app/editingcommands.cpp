@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace kelvari {
@@ -90,24 +91,67 @@ void EditingCommands::SaveUndo() {
 }
 
 void EditingCommands::RestoreUndo() {
-    const UndoState::Step step = m_undo.takeStep();
+    const std::vector<UndoState::Step> steps = m_undo.takeSteps();
     TmStrGrid &grid = m.sgJisho;
-    switch (step.kind) {
-    case UndoState::Step::Kind::Nothing:
-        break;
-    case UndoState::Step::Kind::Reinsert:
-        if (step.row <= grid.RowCount()) {
-            grid.InsertRows(step.row, 1);
-            RenumberRows(step.row);
-            writeRow(step.row, step.texts);
+    // Many rows coming back are shown once, not row by row.
+    std::optional<TmStrGrid::BulkChange> bulk;
+    if (steps.size() > 1)
+        bulk.emplace(grid);
+    int firstMoved = 0;
+    const auto moved = [&firstMoved](int row) {
+        firstMoved = firstMoved == 0 ? row : std::min(firstMoved, row);
+    };
+    for (const UndoState::Step &step : steps) {
+        switch (step.kind) {
+        case UndoState::Step::Kind::Nothing:
+            break;
+        case UndoState::Step::Kind::Reinsert:
+            if (step.row <= grid.RowCount()) {
+                grid.InsertRows(step.row, 1);
+                writeRow(step.row, step.texts);
+                moved(step.row);
+            }
+            break;
+        case UndoState::Step::Kind::Rewrite:
+            if (step.row < grid.RowCount())
+                writeRow(step.row, step.texts);
+            break;
+        case UndoState::Step::Kind::Remove:
+            // The title row and one data row stay, as after 行を削除.
+            if (step.row < grid.RowCount() && grid.RowCount() > 2) {
+                grid.DeleteRows(step.row, 1);
+                moved(step.row);
+            }
+            break;
         }
-        break;
-    case UndoState::Step::Kind::Rewrite:
-        if (step.row < grid.RowCount())
-            writeRow(step.row, step.texts);
-        break;
     }
+    if (firstMoved > 0)
+        RenumberRows(firstMoved);
+    bulk.reset();
     showUndoState();
+}
+
+void EditingCommands::removeRows(const std::vector<int> &rows) {
+    TmStrGrid &grid = m.sgJisho;
+    std::vector<NumberedRow> removed;
+    for (int row : rows) {
+        if (row >= 1 && row < grid.RowCount())
+            removed.push_back(NumberedRow{row, rowTexts(row)});
+    }
+    if (removed.empty())
+        return;
+    {
+        // The grid reports a bulk change as rows replaced, which clears the
+        // undo record: the new one is made once the rows are gone.
+        const auto bulk = grid.bulkChange();
+        for (auto row = removed.rbegin(); row != removed.rend(); ++row)
+            grid.DeleteRows(row->row, 1);
+        RenumberRows(removed.front().row);
+    }
+    m_undo.saveRemoved(removed);
+    showUndoState();
+    grid.SetRow(std::min(removed.front().row, grid.RowCount() - 1));
+    sgJishoClick();
 }
 
 void EditingCommands::RenumberRows(int firstRow) {
@@ -175,7 +219,7 @@ void EditingCommands::mmAddClick() {
         return;
     grid.InsertRows(row, 1);
     RenumberRows(row);
-    m_undo.setEnabled(true);
+    m_undo.saveInserted(row);
     showUndoState();
     sgJishoClick();
 }

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <vector>
 
 class QAbstractButton;
 class QAction;
@@ -59,8 +60,10 @@ public:
 
     // The current row into the snapshot; enables undo.
     void SaveUndo();
-    // The snapshot's texts into its row, wherever that row now stands; disables undo.
+    // Takes back the last row command (see UndoState); disables undo.
     void RestoreUndo();
+    // Removes these data rows (ascending) in one command that undo takes back whole.
+    void removeRows(const std::vector<int> &rows);
     // Row numbers 1, 2, … in column 0, from `firstRow` on.
     void RenumberRows(int firstRow = 1);
 

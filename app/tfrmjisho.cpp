@@ -206,8 +206,9 @@ void TfrmJisho::createCommands() {
     m_document = std::make_unique<DocumentCommands>(parts);
     m_commands = std::make_unique<CommandRunner>(
         CommandRunner::Parts{grid(), *ui->edtComment, m_dialogs, this});
-    m_interop = std::make_unique<InteropCommands>(
-        InteropCommands::Parts{m_dialogs, grid(), m_state, this, [this] { sgJishoClick(); }});
+    m_interop = std::make_unique<InteropCommands>(InteropCommands::Parts{
+        m_dialogs, grid(), m_state, this, [this] { sgJishoClick(); },
+        [this](const std::vector<int> &rows) { m_editing->removeRows(rows); }});
     followDocument();
 }
 
@@ -287,7 +288,7 @@ void TfrmJisho::connectCommands() {
         {ui->mmClose, &TfrmJisho::mmCloseClick, Table::Reads},
         {ui->mmExport, &TfrmJisho::mmExportClick, Table::Reads},
         {ui->mmImport, &TfrmJisho::mmImportClick, Table::Changes},
-        {ui->mmDuplicates, &TfrmJisho::mmDuplicatesClick, Table::Reads},
+        {ui->mmDuplicates, &TfrmJisho::mmDuplicatesClick, Table::Changes},
         {ui->mmUndo, &TfrmJisho::mmUndoClick, Table::Changes},
         {ui->mmCut, &TfrmJisho::mmCutClick, Table::Changes},
         {ui->mmCopy, &TfrmJisho::mmCopyClick, Table::Reads},
