@@ -73,7 +73,8 @@ void TfrmSettei::FormCreate() {
     const GeneralSettings general = m_settings.readGeneral();
     if (const QStringList errors = m_settings.takeReadErrors(); !errors.isEmpty())
         m_dialogs.error(parentWidget(), errors.join(u'\n'));
-    ui->seRow->setValue(general.MaxRow); // the spin edit keeps it within its range
+    // The window has adopted the same number for a value outside the range.
+    ui->seRow->setValue(EditorSettings::usableMaxRow(general.MaxRow));
     ui->cbPath->setChecked(general.ShowFullPath);
     ui->cbUtil->setChecked(general.ShowAtokUtility);
     ui->cbHelp->setChecked(general.ShowAtokHelp);

@@ -141,21 +141,24 @@ private slots:
         QCOMPARE(w.state().LastColWidths, (std::array<int, 3>{90, 80, 70}));
     }
 
-    // Rows of a new list outside what the settings dialog offers (1 to 999) fall
-    // back to the default instead of emptying the grid or allocating millions of rows.
-    void maxRowOutsideItsRangeGivesDefault_data() {
+    // Rows of a new list outside what the settings dialog offers (1 to 999) take
+    // the nearer bound, as the dialog shows them, instead of emptying the grid or
+    // allocating millions of rows.
+    void maxRowOutsideItsRangeTakesTheNearerBound_data() {
         QTest::addColumn<QByteArray>("stored");
-        QTest::newRow("zero") << QByteArray("0");
-        QTest::newRow("negative") << QByteArray("-5");
-        QTest::newRow("huge") << QByteArray("100000000");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("zero") << QByteArray("0") << 1;
+        QTest::newRow("negative") << QByteArray("-5") << 1;
+        QTest::newRow("huge") << QByteArray("100000000") << 999;
     }
-    void maxRowOutsideItsRangeGivesDefault() {
+    void maxRowOutsideItsRangeTakesTheNearerBound() {
         QFETCH(QByteArray, stored);
+        QFETCH(int, rows);
         Fixture f;
         f.setting("General", "MaxRow", stored);
         TfrmJisho &w = f.open();
-        QCOMPARE(w.state().MaxRow, 100);
-        QCOMPARE(f.grid().RowCount(), 101);
+        QCOMPARE(w.state().MaxRow, rows);
+        QCOMPARE(f.grid().RowCount(), rows + 1);
     }
 
     void firstResizeOnlyRecords() {
