@@ -543,6 +543,7 @@ private slots:
         QCOMPARE(w.form().lblComment->text(), QStringLiteral("コメント："));
         QCOMPARE(w.form().sbAdd->toolTip(), QStringLiteral("行を挿入"));
         QCOMPARE(w.form().sbDelete->toolTip(), QStringLiteral("行を削除"));
+        QCOMPARE(w.form().sbUndo->toolTip(), QStringLiteral("元に戻す"));
         QVERIFY(!w.form().sbUndo->isEnabled());
         QCOMPARE(w.form().edtComment->font().family(), fonts::installedFamily(fonts::gothic()));
         QCOMPARE(w.form().edtComment->font().pixelSize(), 12);
@@ -554,11 +555,20 @@ private slots:
                                      QStringLiteral("ATOK")};
         const char *names[] = {"ebNew",     "ebOpen", "ebSave", "ebConvert",
                                "ebSetting", "ebHelp", "ebAtok"};
+        // The hint names the command and its key.
+        const QStringList hints = {QStringLiteral("新規作成 (Ctrl+N)"),
+                                   QStringLiteral("開く (Ctrl+O)"),
+                                   QStringLiteral("上書き保存 (Ctrl+S)"),
+                                   QStringLiteral("現在のファイルを変換 (F9)"),
+                                   QStringLiteral("設定"),
+                                   QStringLiteral("ツールバーのヘルプ"),
+                                   QStringLiteral("ATOK10 ヘルプ")};
         for (int i = 0; i < 7; ++i) {
             const auto *button = w.findChild<TExplorerButton *>(QString::fromLatin1(names[i]));
             QVERIFY2(button, names[i]);
             QCOMPARE(button->Caption(), buttons[i]);
             QCOMPARE(button->geometry(), QRect(3, 6 + 49 * i, 45, 45));
+            QCOMPARE(button->toolTip(), hints[i]);
         }
     }
 
