@@ -572,6 +572,43 @@ private slots:
         }
     }
 
+    // Each file dialog says what it is for in its title.
+    void fileDialogsSayWhatTheyAreFor_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("question"); // a message before the dialog, answered Yes
+        QTest::addColumn<QString>("title");
+        QTest::newRow("open") << QStringLiteral("mmOpen") << false << QString()
+                              << QStringLiteral("開く");
+        QTest::newRow("add") << QStringLiteral("mmAddOpen") << false
+                             << QStringLiteral("追加ファイル") << QStringLiteral("追加して開く");
+        QTest::newRow("save as") << QStringLiteral("mmSaveAs") << true << QString()
+                                 << QStringLiteral("名前を付けて保存");
+        QTest::newRow("another file") << QStringLiteral("mmOthers") << false << QString()
+                                      << QStringLiteral("辞書作成ファイルを指定");
+        QTest::newRow("export") << QStringLiteral("mmExport") << true << QString()
+                                << QStringLiteral("エクスポート");
+        QTest::newRow("import") << QStringLiteral("mmImport") << false << QString()
+                                << QStringLiteral("インポート");
+    }
+    void fileDialogsSayWhatTheyAreFor() {
+        QFETCH(QString, action);
+        QFETCH(bool, save);
+        QFETCH(QString, question);
+        QFETCH(QString, title);
+        Fixture f;
+        TfrmJisho &w = f.open();
+        if (!question.isEmpty())
+            f.dialogs.expectMessage(question, ResultYes);
+        if (save)
+            f.dialogs.expectSaveFile(QString());
+        else
+            f.dialogs.expectOpenFile(QString());
+        w.findChild<QAction *>(action)->trigger();
+        QVERIFY(f.dialogs.allAnswered());
+        QCOMPARE(f.dialogs.shown().last().caption, title);
+    }
+
     void viewSourceWithoutViewer() {
         Fixture f;
         TfrmJisho &w = f.open();
