@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/sjis.h"
+#include "platform/windowplacement.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -219,6 +220,7 @@ void InteropCommands::mmDuplicatesClick() {
     layout->addWidget(list);
     layout->addWidget(buttons);
     dialog.resize(420, 300);
+    placeWhenShown(dialog, Placement::Kept, m.owner);
     m.dialogs.execModal(dialog);
     if (removed)
         message(QStringLiteral("重複した %1 行を削除しました (各組の最初の行を残しました)。\n"

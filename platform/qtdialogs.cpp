@@ -1,6 +1,7 @@
 #include "platform/qtdialogs.h"
 
 #include "platform/folderbrowser.h"
+#include "platform/windowplacement.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -8,11 +9,14 @@
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QHash>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
+#include <QTreeView>
 #include <QWidget>
+#include <algorithm>
 
 namespace kelvari {
 namespace {
@@ -60,14 +64,6 @@ QMessageBox::Icon iconFor(MessageKind kind) {
     return QMessageBox::NoIcon;
 }
 
-void placeDialog(QWidget &dialog, QPoint topLeft) {
-    if (topLeft.x() != -1 && topLeft.y() != -1) {
-        dialog.move(topLeft);
-        return;
-    }
-    centreOnScreen(dialog, dialog.parentWidget() ? dialog.parentWidget()->screen() : nullptr);
-}
-
 // A message box that takes its place once it knows its final size.
 class PlacedMessageBox : public QMessageBox {
 public:
@@ -76,15 +72,38 @@ public:
 protected:
     void showEvent(QShowEvent *event) override {
         QMessageBox::showEvent(event);
-        placeDialog(*this, m_topLeft);
+        // A full position is the caller's to choose; otherwise it is centred.
+        if (m_topLeft.x() != -1 && m_topLeft.y() != -1)
+            move(m_topLeft);
+        else
+            placeNow(*this, Placement::Centred, parentWidget());
     }
 
 private:
     QPoint m_topLeft;
 };
 
+// Room for the name column to show whole names beside the size, type and date
+// columns, within the screen the dialog opens on.
+constexpr QSize kFileDialogSize{860, 560};
+constexpr int kNameColumnWidth = 380;
+
+void fitFileDialog(QFileDialog &dialog, const QWidget *owner) {
+    const QScreen *screen = screenOf(owner);
+    QSize size = kFileDialogSize;
+    if (screen)
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    dialog.resize(size);
+    // Qt's own dialog (not a desktop's native one) lists the files in a tree
+    // whose first column is the name.
+    if (auto *files = dialog.findChild<QTreeView *>(QStringLiteral("treeView")))
+        files->header()->resizeSection(0, std::min(kNameColumnWidth, size.width() / 2));
+    placeWhenShown(dialog, Placement::Kept, owner);
+}
+
 void prepare(QFileDialog &dialog, const FileDialogRequest &request) {
     dialog.setWindowTitle(request.title);
+    fitFileDialog(dialog, request.owner);
     if (!request.directory.isEmpty())
         dialog.setDirectory(request.directory);
     if (!request.filter.isEmpty()) {
@@ -109,16 +128,6 @@ std::optional<FileDialogAnswer> answerOf(QFileDialog &dialog) {
 }
 
 } // namespace
-
-void centreOnScreen(QWidget &window, const QScreen *screen) {
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
-}
 
 int resultFor(MessageButton button) {
     switch (button) {

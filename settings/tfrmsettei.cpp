@@ -5,7 +5,7 @@
 #include "platform/helpengine.h"
 #include "platform/helpkey.h"
 #include "platform/paths.h"
-#include "platform/qtdialogs.h"
+#include "platform/windowplacement.h"
 #include "settings/tfrmsettei_form.h"
 #include "settings/tspinedit.h"
 #include "widgets/browsedialog.h"
@@ -61,7 +61,7 @@ TfrmSettei::TfrmSettei(Dialogs &dialogs, EditorSettings &settings, ViewerKeyStor
 
     FormCreate();
     adjustSize();
-    centreOnScreen(*this);
+    placeWhenShown(*this, Placement::Centred, parentWidget());
 }
 
 TfrmSettei::~TfrmSettei() = default;
