@@ -3,6 +3,9 @@
 // field) on the left, the page on the right. It shows what the help engine
 // holds and knows nothing about context numbers.
 
+#include "widgets/keywordreadings.h"
+
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
@@ -41,11 +44,16 @@ protected:
 
 private:
     void selectInContents(const QUrl &url);
+    // Narrows the index to the keywords that `text` finds by letters or reading.
+    void filterIndex(const QString &text);
+    KeywordReadings loadReadings() const;
 
     QHelpEngine &m_engine;
     QTabWidget *m_tabs = nullptr;
     QLineEdit *m_filter = nullptr;
     QTextBrowser *m_page = nullptr;
+    QStringList m_keywords; // the whole index, once built
+    KeywordReadings m_readings;
 };
 
 } // namespace kelvari
