@@ -83,10 +83,10 @@ private:
     QPoint m_topLeft;
 };
 
-// Room for the name column to show whole names beside the size, type and date
-// columns, within the screen the dialog opens on.
-constexpr QSize kFileDialogSize{860, 560};
-constexpr int kNameColumnWidth = 380;
+// Room for the name column to show whole names, and for the size, type and
+// date columns beside it, within the screen the dialog opens on.
+constexpr QSize kFileDialogSize{920, 560};
+constexpr int kColumnWidths[] = {380, 90, 120, 150}; // name, size, type, date
 
 void fitFileDialog(QFileDialog &dialog, const QWidget *owner) {
     const QScreen *screen = screenOf(owner);
@@ -95,9 +95,13 @@ void fitFileDialog(QFileDialog &dialog, const QWidget *owner) {
         size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
     dialog.resize(size);
     // Qt's own dialog (not a desktop's native one) lists the files in a tree
-    // whose first column is the name.
-    if (auto *files = dialog.findChild<QTreeView *>(QStringLiteral("treeView")))
-        files->header()->resizeSection(0, std::min(kNameColumnWidth, size.width() / 2));
+    // whose first column is the name; on a small screen the name keeps its room.
+    if (auto *files = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = files->header();
+        for (int column = 0; column < header->count() && column < 4; ++column)
+            header->resizeSection(column, kColumnWidths[column]);
+        header->resizeSection(0, std::min(kColumnWidths[0], size.width() / 2));
+    }
     placeWhenShown(dialog, Placement::Kept, owner);
 }
 
