@@ -190,7 +190,7 @@ void HelpWindow::filterIndex(const QString &text) {
     if (m_keywords.isEmpty() && model && !model->isCreatingIndex() && model->rowCount() > 0) {
         model->filter(QString());
         m_keywords = model->stringList();
-        m_readings = loadReadings();
+        m_readings = keywordReadings(m_engine);
     }
     if (text.isEmpty() || m_keywords.isEmpty()) {
         // Before the index is built, Qt's own filter narrows what there is.
@@ -206,13 +206,12 @@ void HelpWindow::filterIndex(const QString &text) {
     }
 }
 
-KeywordReadings HelpWindow::loadReadings() const {
-    // Shipped in the help beside its pages.
-    const QList<QHelpLink> contents = m_engine.documentsForIdentifier(QStringLiteral("contents"));
+KeywordReadings HelpWindow::keywordReadings(const QHelpEngineCore &engine) {
+    const QList<QHelpLink> contents = engine.documentsForIdentifier(QStringLiteral("contents"));
     if (contents.isEmpty())
         return {};
     const QUrl file = contents.first().url.resolved(QUrl(QStringLiteral("keyword-readings.txt")));
-    return KeywordReadings::parse(m_engine.fileData(file));
+    return KeywordReadings::parse(engine.fileData(file));
 }
 
 void HelpWindow::selectInContents(const QUrl &url) {

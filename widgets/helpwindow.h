@@ -11,6 +11,7 @@
 
 class QHelpContentWidget;
 class QHelpEngine;
+class QHelpEngineCore;
 class QHelpIndexWidget;
 class QLineEdit;
 class QTabWidget;
@@ -39,6 +40,9 @@ public:
     QHelpIndexWidget *indexList() const;
     QLineEdit *indexFilter() const { return m_filter; }
 
+    // The readings of the index keywords, shipped in the help beside its pages.
+    static KeywordReadings keywordReadings(const QHelpEngineCore &engine);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -46,7 +50,6 @@ private:
     void selectInContents(const QUrl &url);
     // Narrows the index to the keywords that `text` finds by letters or reading.
     void filterIndex(const QString &text);
-    KeywordReadings loadReadings() const;
 
     QHelpEngine &m_engine;
     QTabWidget *m_tabs = nullptr;

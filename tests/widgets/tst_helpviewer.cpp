@@ -217,10 +217,7 @@ private slots:
         QHelpEngineCore engine(compiledHelpCollection(folder.helpFile));
         engine.setReadOnly(true);
         QVERIFY(engine.setupData());
-        const QList<QHelpLink> contents = engine.documentsForIdentifier(QStringLiteral("contents"));
-        QVERIFY(!contents.isEmpty());
-        const KeywordReadings readings = KeywordReadings::parse(engine.fileData(
-            contents.first().url.resolved(QUrl(QStringLiteral("keyword-readings.txt")))));
+        const KeywordReadings readings = HelpWindow::keywordReadings(engine);
         QVERIFY(!readings.isEmpty());
 
         HelpViewer viewer(folder.helpFile);
