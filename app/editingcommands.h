@@ -79,6 +79,8 @@ public:
 private:
     RowTexts rowTexts(int row) const;
     void writeRow(int row, const RowTexts &texts);
+    // Puts back rows removed together (the steps of one undo).
+    void reinsertRows(const std::vector<UndoState::Step> &steps);
     void showUndoState();
     bool isRowCommandKey(const QKeyEvent &event) const;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -147,13 +147,14 @@ private slots:
     void removingDuplicatesKeepsTheFirstAndUndoesInOneStep() {
         Fixture f;
         const char16_t *rows[][3] = {
-            {u"ほん", u"本", u"名詞"}, {u"き", u"木", u"名詞"}, {u"ほん", u"本", u"名詞"},
-            {u"ほん", u"本", u"動詞"}, {u"き", u"木", u"名詞"}, {u"い", u"伊", u"名詞"},
+            {u"ほん", u"本", u"名詞"}, {u"き", u"木", u"名詞"},   {u"ほん", u"本", u"名詞"},
+            {u"い", u"伊", u"名詞"},   {u"ほん", u"本", u"動詞"}, {u"き", u"木", u"名詞"},
+            {u"う", u"宇", u"名詞"},
         };
-        for (int r = 0; r < 6; ++r)
+        for (int r = 0; r < 7; ++r)
             f.setRow(r + 1, rows[r][0], rows[r][1], rows[r][2]);
         QStringList before;
-        for (int r = 1; r <= 7; ++r)
+        for (int r = 1; r <= 8; ++r)
             before << f.rowText(r);
         const int rowCount = f.grid().RowCount();
         f.dialogs
@@ -168,14 +169,15 @@ private slots:
         QCOMPARE(f.rowText(1), QStringLiteral("ほん|本|名詞"));
         QCOMPARE(f.rowText(2), QStringLiteral("き|木|名詞"));
         QCOMPARE(f.rowText(3), QStringLiteral("い|伊|名詞"));
-        QCOMPARE(f.rowText(4), QStringLiteral("||"));
+        QCOMPARE(f.rowText(4), QStringLiteral("う|宇|名詞"));
+        QCOMPARE(f.rowText(5), QStringLiteral("||"));
         QCOMPARE(f.grid().Cells(0, 3), QByteArray("3"));
         QCOMPARE(f.grid().Cells(0, rowCount - 4), QByteArray::number(rowCount - 4));
 
         QVERIFY(f.window->form().mmUndo->isEnabled());
         f.trigger("mmUndo");
         QCOMPARE(f.grid().RowCount(), rowCount);
-        for (int r = 1; r <= 7; ++r)
+        for (int r = 1; r <= 8; ++r)
             QCOMPARE(f.rowText(r), before.at(r - 1));
         QCOMPARE(f.grid().Cells(0, rowCount - 1), QByteArray::number(rowCount - 1));
         QVERIFY(!f.window->form().mmUndo->isEnabled());
