@@ -64,22 +64,25 @@ QMessageBox::Icon iconFor(MessageKind kind) {
     return QMessageBox::NoIcon;
 }
 
-// A message box that takes its place once it knows its final size.
+// A message box at the caller's position, or centred once it knows its final size.
 class PlacedMessageBox : public QMessageBox {
 public:
-    PlacedMessageBox(QWidget *owner, QPoint topLeft) : QMessageBox(owner), m_topLeft(topLeft) {}
+    PlacedMessageBox(QWidget *owner, QPoint topLeft) : QMessageBox(owner), m_topLeft(topLeft) {
+        if (!hasPosition())
+            placeWhenShown(*this, Placement::Centred, owner);
+    }
 
 protected:
     void showEvent(QShowEvent *event) override {
         QMessageBox::showEvent(event);
-        // A full position is the caller's to choose; otherwise it is centred.
-        if (m_topLeft.x() != -1 && m_topLeft.y() != -1)
+        if (hasPosition())
             move(m_topLeft);
-        else
-            placeNow(*this, Placement::Centred, parentWidget());
     }
 
 private:
+    // Only a full position places the box.
+    bool hasPosition() const { return m_topLeft.x() != -1 && m_topLeft.y() != -1; }
+
     QPoint m_topLeft;
 };
 
