@@ -4,6 +4,7 @@
 #include "document/dataline.h"
 #include "document/mainwindowstate.h"
 #include "document/wordlist.h"
+#include "grid/cellstore.h"
 #include "grid/tmstrgrid.h"
 #include "platform/dialogs.h"
 #include "platform/sjis.h"
@@ -20,6 +21,7 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -115,24 +117,116 @@ void EditingCommands::SaveUndo() {
 }
 
 void EditingCommands::RestoreUndo() {
-    const UndoState::Step step = m_undo.takeStep();
+    const std::vector<UndoState::Step> steps = m_undo.takeSteps();
+    if (steps.size() > 1) {
+        reinsertRows(steps);
+        showUndoState();
+        return;
+    }
     TmStrGrid &grid = m.sgJisho;
-    switch (step.kind) {
-    case UndoState::Step::Kind::Nothing:
-        break;
-    case UndoState::Step::Kind::Reinsert:
-        if (step.row <= grid.RowCount()) {
-            grid.InsertRows(step.row, 1);
-            RenumberRows(step.row);
-            writeRow(step.row, step.texts);
+    for (const UndoState::Step &step : steps) {
+        switch (step.kind) {
+        case UndoState::Step::Kind::Nothing:
+            break;
+        case UndoState::Step::Kind::Reinsert:
+            if (step.row <= grid.RowCount()) {
+                grid.InsertRows(step.row, 1);
+                RenumberRows(step.row);
+                writeRow(step.row, step.texts);
+            }
+            break;
+        case UndoState::Step::Kind::Rewrite:
+            if (step.row < grid.RowCount())
+                writeRow(step.row, step.texts);
+            break;
+        case UndoState::Step::Kind::Remove:
+            // The title row and one data row stay, as after 行を削除.
+            if (step.row < grid.RowCount() && grid.RowCount() > 2) {
+                grid.DeleteRows(step.row, 1);
+                RenumberRows(step.row);
+            }
+            break;
         }
-        break;
-    case UndoState::Step::Kind::Rewrite:
-        if (step.row < grid.RowCount())
-            writeRow(step.row, step.texts);
-        break;
     }
     showUndoState();
+}
+
+// Many rows go and come back in one pass over the table, not one shift of all
+// the rows below per row: a long list can hold thousands of duplicates.
+void EditingCommands::reinsertRows(const std::vector<UndoState::Step> &steps) {
+    TmStrGrid &grid = m.sgJisho;
+    const int count = grid.RowCount();
+    const int added = int(steps.size());
+    // The steps come last row first, each where it goes once the ones before it
+    // in the table are back; so the row of step j ends `added - 1 - j` further down.
+    std::vector<int> sourceOf(size_t(count + added), -1); // final row -> appended row
+    int first = count + added;
+    for (int j = 0; j < added; ++j) {
+        const UndoState::Step &step = steps[size_t(j)];
+        const int final = step.row + (added - 1 - j);
+        if (step.kind != UndoState::Step::Kind::Reinsert || step.row < 1 || step.row > count ||
+            final >= count + added || sourceOf[size_t(final)] >= 0)
+            return; // not a record of rows removed from this table
+        sourceOf[size_t(final)] = count + j;
+        first = std::min(first, final);
+    }
+    const auto bulk = grid.bulkChange();
+    CellStore &cells = grid.cells();
+    cells.setRowCount(count + added);
+    for (int j = 0; j < added; ++j) {
+        const RowTexts &texts = steps[size_t(j)].texts;
+        cells.clearRow(count + j);
+        cells.setCell(1, count + j, texts.reading);
+        cells.setCell(2, count + j, texts.word);
+        cells.setCell(3, count + j, texts.partOfSpeech);
+    }
+    std::vector<int> order;
+    order.reserve(size_t(count + added - first));
+    int kept = first;
+    for (int row = first; row < count + added; ++row)
+        order.push_back((sourceOf[size_t(row)] >= 0 ? sourceOf[size_t(row)] : kept++) - first);
+    cells.permuteRows(first, order);
+    RenumberRows(first);
+}
+
+void EditingCommands::removeRows(const std::vector<int> &rows) {
+    TmStrGrid &grid = m.sgJisho;
+    std::vector<int> ascending = rows;
+    std::sort(ascending.begin(), ascending.end());
+    ascending.erase(std::unique(ascending.begin(), ascending.end()), ascending.end());
+    std::vector<NumberedRow> removed;
+    for (int row : ascending) {
+        if (row >= 1 && row < grid.RowCount())
+            removed.push_back(NumberedRow{row, rowTexts(row)});
+    }
+    if (removed.empty())
+        return;
+    {
+        // The grid reports a bulk change as rows replaced, which clears the
+        // undo record: the new one is made once the rows are gone. The kept
+        // rows move up in one pass and the removed ones leave from the end.
+        const auto bulk = grid.bulkChange();
+        const int first = removed.front().row;
+        const int count = grid.RowCount();
+        std::vector<int> order;
+        order.reserve(size_t(count - first));
+        size_t next = 0;
+        for (int row = first; row < count; ++row) {
+            if (next < removed.size() && removed[next].row == row)
+                ++next;
+            else
+                order.push_back(row - first);
+        }
+        for (const NumberedRow &row : removed)
+            order.push_back(row.row - first);
+        grid.cells().permuteRows(first, order);
+        grid.cells().setRowCount(count - int(removed.size()));
+        RenumberRows(first);
+    }
+    m_undo.saveRemoved(removed);
+    showUndoState();
+    grid.SetRow(std::min(removed.front().row, grid.RowCount() - 1));
+    sgJishoClick();
 }
 
 void EditingCommands::RenumberRows(int firstRow) {
@@ -208,7 +302,7 @@ void EditingCommands::mmAddClick() {
     grid.InsertRows(row, 1);
     RenumberRows(row);
     dropUndoStep();
-    m_undo.setEnabled(true);
+    m_undo.saveInserted(row);
     showUndoState();
     sgJishoClick();
 }

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <functional>
+#include <vector>
 
 class QAbstractButton;
 class QAction;
@@ -65,8 +66,10 @@ public:
 
     // The current row into the snapshot; enables undo.
     void SaveUndo();
-    // The snapshot's texts into its row, wherever that row now stands; disables undo.
+    // Takes back the last row command (see UndoState); disables undo.
     void RestoreUndo();
+    // Removes these data rows (ascending) in one command that undo takes back whole.
+    void removeRows(const std::vector<int> &rows);
     // Row numbers 1, 2, … in column 0, from `firstRow` on.
     void RenumberRows(int firstRow = 1);
 
@@ -82,6 +85,8 @@ public:
 private:
     RowTexts rowTexts(int row) const;
     void writeRow(int row, const RowTexts &texts);
+    // Puts back rows removed together (the steps of one undo).
+    void reinsertRows(const std::vector<UndoState::Step> &steps);
     void showUndoState();
     bool isRowCommandKey(const QKeyEvent &event) const;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -11,12 +11,14 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/sjis.h"
+#include "platform/windowplacement.h"
 
 #include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kelvari {
@@ -199,12 +201,31 @@ void InteropCommands::mmDuplicatesClick() {
                              m.grid.SetRow(row.toInt());
                      });
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    // Keeps the first row of every group; the window closes, as nothing is left to list.
+    const std::vector<int> later = laterDuplicateRows(report);
+    QPushButton *remove =
+        buttons->addButton(QStringLiteral("重複を削除(&D)"), QDialogButtonBox::ActionRole);
+    remove->setObjectName(QStringLiteral("btnRemoveDuplicates"));
+    remove->setAutoDefault(false);
+    remove->setEnabled(bool(m.removeRows));
+    bool removed = false;
+    QObject::connect(remove, &QPushButton::clicked, &dialog, [&] {
+        m.removeRows(later);
+        removed = true;
+        dialog.accept();
+    });
     auto *layout = new QVBoxLayout(&dialog);
     layout->addWidget(list);
     layout->addWidget(buttons);
     dialog.resize(420, 300);
+    placeWhenShown(dialog, Placement::Kept, m.owner);
     m.dialogs.execModal(dialog);
+    if (removed)
+        message(QStringLiteral("重複した %1 行を削除しました (各組の最初の行を残しました)。\n"
+                               "「元に戻す」で取り消せます。")
+                    .arg(later.size()));
 }
 
 } // namespace kelvari

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QLineEdit;
 class QWidget;
@@ -24,6 +25,8 @@ public:
         QWidget *owner = nullptr;
         // Runs after imported rows went into the grid (the window follows the current row).
         std::function<void()> afterImport;
+        // Removes these rows (ascending) in one step that 元に戻す takes back.
+        std::function<void(const std::vector<int> &rows)> removeRows;
     };
     explicit InteropCommands(Parts parts);
 

@@ -39,6 +39,7 @@
 #include <QImage>
 #include <QLayout>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QResizeEvent>
 
 namespace kelvari {
@@ -51,6 +52,18 @@ constexpr int kDesignCommentWidth = 178;
 constexpr int kNumberColumnWidth = 30;
 constexpr int kRowHeight = 24;
 constexpr std::array<int, 3> kDefaultColWidths{120, 104, 68};
+
+// A menu command as a button's hint: "上書き保存 (Ctrl+S)".
+QString commandHint(const QAction &action) {
+    QString text = TExplorerButton::stripAccelerators(action.text());
+    // "開く(&O)..." reads "開く"; the accelerator's letter in brackets goes too.
+    static const QRegularExpression decoration(QStringLiteral("\\([A-Za-z]\\)|\\.+$"));
+    text.remove(decoration);
+    const QKeySequence key = action.shortcut();
+    if (!key.isEmpty())
+        text += QStringLiteral(" (%1)").arg(key.toString(QKeySequence::NativeText));
+    return text;
+}
 
 // Registry text holds CP932; a path that CP932 cannot hold cannot be stored.
 std::optional<QByteArray> storedPath(const QString &path) {
@@ -210,8 +223,9 @@ void TfrmJisho::createCommands() {
     m_document = std::make_unique<DocumentCommands>(parts);
     m_commands = std::make_unique<CommandRunner>(
         CommandRunner::Parts{grid(), *ui->edtComment, m_dialogs, this});
-    m_interop = std::make_unique<InteropCommands>(
-        InteropCommands::Parts{m_dialogs, grid(), m_state, this, [this] { sgJishoClick(); }});
+    m_interop = std::make_unique<InteropCommands>(InteropCommands::Parts{
+        m_dialogs, grid(), m_state, this, [this] { sgJishoClick(); },
+        [this](const std::vector<int> &rows) { m_editing->removeRows(rows); }});
     m_sort = std::make_unique<SortCommand>(SortCommand::Parts{grid(), *m_editing});
     m_search = std::make_unique<SearchCommands>(SearchCommands::Parts{
         grid(), *m_editing, m_dialogs, *this, *ui->mmFindNext, *ui->mmFindPrevious,
@@ -298,7 +312,7 @@ void TfrmJisho::connectCommands() {
         {ui->mmClose, &TfrmJisho::mmCloseClick, Table::Reads},
         {ui->mmExport, &TfrmJisho::mmExportClick, Table::Reads},
         {ui->mmImport, &TfrmJisho::mmImportClick, Table::Changes},
-        {ui->mmDuplicates, &TfrmJisho::mmDuplicatesClick, Table::Reads},
+        {ui->mmDuplicates, &TfrmJisho::mmDuplicatesClick, Table::Changes},
         {ui->mmUndo, &TfrmJisho::mmUndoClick, Table::Changes},
         {ui->mmCut, &TfrmJisho::mmCutClick, Table::Changes},
         {ui->mmCopy, &TfrmJisho::mmCopyClick, Table::Reads},
@@ -337,6 +351,10 @@ void TfrmJisho::connectCommands() {
     for (std::size_t i = 0; i < toolbar.size(); ++i) {
         if (toolbar[i])
             connect(m_toolbarButtons[i], &TExplorerButton::clicked, toolbar[i], &QAction::trigger);
+        // The caption is one word; the hint names the command and its key.
+        m_toolbarButtons[i]->setHint(toolbar[i] ? commandHint(*toolbar[i])
+                                                : QStringLiteral("ツールバーのヘルプ"));
+        m_toolbarButtons[i]->setShowHint(true);
     }
     connect(m_toolbarButtons[5], &TExplorerButton::clicked, this,
             guarded(&TfrmJisho::ebHelpClick, Table::Untouched));

@@ -2,9 +2,9 @@
 
 #include "platform/dialogs.h"
 #include "platform/errors.h"
-#include "platform/qtdialogs.h"
 #include "platform/registry.h"
 #include "platform/sjis.h"
+#include "platform/windowplacement.h"
 #include "settings/settingsstore.h"
 #include "ui_tfrmerror.h"
 
@@ -96,7 +96,7 @@ void TfrmError::FormCreate() {
     if (fontSize > 0)
         font.setPointSize(fontSize);
     ui->Memo->setFont(font);
-    centreOnScreen(*this);
+    placeWhenShown(*this, Placement::Centred, parentWidget());
 }
 
 void TfrmError::FormClose() {

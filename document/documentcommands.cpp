@@ -273,9 +273,11 @@ void DocumentCommands::mmNewClick() {
 
 namespace {
 
-FileDialogRequest openDlg(QWidget *owner, const QString &directory) {
+// The file dialogs say what they are for in their titles.
+FileDialogRequest openDlg(QWidget *owner, const QString &directory, const QString &title) {
     FileDialogRequest request;
     request.owner = owner;
+    request.title = title;
     request.directory = directory;
     request.filter = QStringLiteral("辞書作成ファイル (*.jmf);;テキストファイル (*.txt)");
     request.defaultSuffix = QStringLiteral("jmf");
@@ -286,6 +288,7 @@ FileDialogRequest openDlg(QWidget *owner, const QString &directory) {
 FileDialogRequest saveDlg(QWidget *owner, const QString &directory, const QString &fileName) {
     FileDialogRequest request;
     request.owner = owner;
+    request.title = QStringLiteral("名前を付けて保存");
     request.directory = directory;
     request.fileName = fileName;
     request.filter = QStringLiteral("辞書作成ファイル (*.jmf)");
@@ -309,7 +312,7 @@ bool DocumentCommands::askBeforeReplacing() {
 void DocumentCommands::mmOpenClick() {
     if (!askBeforeReplacing())
         return;
-    const auto answer = m.dialogs.openFile(openDlg(m.owner, startFolder()));
+    const auto answer = m.dialogs.openFile(openDlg(m.owner, startFolder(), QStringLiteral("開く")));
     if (answer)
         LoadWordList(answer->fileName, LoadMode::Open);
 }
@@ -323,7 +326,8 @@ void DocumentCommands::mmAddOpenClick() {
     request.buttons = MessageButton::Yes | MessageButton::No;
     if (m.dialogs.message(request) != ResultYes)
         return;
-    const auto answer = m.dialogs.openFile(openDlg(m.owner, startFolder()));
+    const auto answer =
+        m.dialogs.openFile(openDlg(m.owner, startFolder(), QStringLiteral("追加して開く")));
     if (answer)
         LoadWordList(answer->fileName, LoadMode::Add);
 }

@@ -108,6 +108,14 @@ DuplicateReport findDuplicates(const CellStore &cells) {
     return report;
 }
 
+std::vector<int> laterDuplicateRows(const DuplicateReport &report) {
+    std::vector<int> rows;
+    for (const DuplicateGroup &g : report.sameWord)
+        rows.insert(rows.end(), g.rows.begin() + 1, g.rows.end());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 QList<QByteArray> duplicateLines(const CellStore &cells, const DuplicateReport &report) {
     QList<QByteArray> lines;
     const auto addLines = [&](const std::vector<DuplicateGroup> &groups, bool withPos) {

@@ -26,6 +26,10 @@ struct DuplicateReport {
 // Looks at the non-blank rows 1 .. rowCount-1.
 DuplicateReport findDuplicates(const CellStore &cells);
 
+// The rows that repeat an earlier one of their group (every row of a group but
+// its first), ascending. The same-entry groups lie inside the same-word ones.
+std::vector<int> laterDuplicateRows(const DuplicateReport &report);
+
 // One line per group: "読み・単語" or "読み・単語・品詞", TAB, the rows joined by
 // ",", TAB, reading, TAB, word (and TAB, part of speech). CP932.
 QList<QByteArray> duplicateLines(const CellStore &cells, const DuplicateReport &report);

@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -44,6 +45,10 @@ protected:
 private:
     QPersistentModelIndex m_root;
 };
+
+QString withSeparator(const QString &folder) {
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
 
 } // namespace
 
@@ -113,6 +118,43 @@ FolderBrowserDialog::FolderBrowserDialog(FolderBrowseRequest request, QWidget *p
 
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &FolderBrowserDialog::selectionChanged);
+    // The model reads folders in the background: the start folder's parents can
+    // be opened, and its place in the sorted list known, only once they are read.
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this](const QString &folder) {
+        if (m_startFolder == folder || m_startFolder.startsWith(withSeparator(folder)))
+            showStartFolder();
+    });
+    connect(m_proxy, &QAbstractItemModel::layoutChanged, this,
+            &FolderBrowserDialog::showStartFolder);
+    m_tree->viewport()->installEventFilter(this);
+    m_tree->installEventFilter(this);
+}
+
+bool FolderBrowserDialog::eventFilter(QObject *watched, QEvent *event) {
+    // Once the user acts in the tree, the tree is theirs.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+        m_startFolder.clear();
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FolderBrowserDialog::showStartFolder() {
+    if (m_startFolder.isEmpty())
+        return;
+    const QModelIndex view = m_proxy->mapFromSource(m_model->index(m_startFolder));
+    if (!view.isValid())
+        return;
+    for (QModelIndex parent = view.parent(); parent.isValid(); parent = parent.parent())
+        m_tree->expand(parent);
+    if (m_tree->currentIndex() != view)
+        m_tree->setCurrentIndex(view);
+    m_tree->scrollTo(view, QAbstractItemView::PositionAtCenter);
 }
 
 FolderBrowserDialog::~FolderBrowserDialog() = default;
@@ -144,14 +186,12 @@ bool FolderBrowserDialog::selectFolder(const QString &path) {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isDir())
         return false;
-    const QModelIndex source = m_model->index(QDir::cleanPath(info.absoluteFilePath()));
-    const QModelIndex view = m_proxy->mapFromSource(source);
-    if (!view.isValid())
+    const QString folder = QDir::cleanPath(info.absoluteFilePath());
+    if (!m_proxy->mapFromSource(m_model->index(folder)).isValid())
         return false;
-    for (QModelIndex parent = view.parent(); parent.isValid(); parent = parent.parent())
-        m_tree->expand(parent);
-    m_tree->setCurrentIndex(view);
-    m_tree->scrollTo(view);
+    // Shown now as far as the folders are read, and again as each is read.
+    m_startFolder = folder;
+    showStartFolder();
     return true;
 }
 
@@ -170,6 +210,9 @@ QString FolderBrowserDialog::selectedDisplayName() const {
 }
 
 void FolderBrowserDialog::selectionChanged() {
+    // Another folder than the one to show: the user has moved on.
+    if (m_tree->currentIndex() != m_proxy->mapFromSource(m_model->index(m_startFolder)))
+        m_startFolder.clear();
     m_ok->setEnabled(m_tree->currentIndex().isValid());
     QString showText;
     int okButtonState = 0;

@@ -42,9 +42,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void initialize();
+    // Opens the start folder's parents, selects it and scrolls it into view.
+    void showStartFolder();
     void selectionChanged();
     // Applies what a callback left behind.
     void apply(const QString &showText, int okButtonState);
@@ -58,6 +61,7 @@ private:
     QLabel *m_status = nullptr;
     QPushButton *m_ok = nullptr;
     QString m_rootPath;
+    QString m_startFolder; // followed while its parents are read; empty once the user acts
     bool m_initialized = false;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/qtdialogs.h"
 
 #include "platform/folderbrowser.h"
+#include "platform/windowplacement.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -8,11 +9,14 @@
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QHash>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
+#include <QTreeView>
 #include <QWidget>
+#include <algorithm>
 
 namespace kelvari {
 namespace {
@@ -60,31 +64,53 @@ QMessageBox::Icon iconFor(MessageKind kind) {
     return QMessageBox::NoIcon;
 }
 
-void placeDialog(QWidget &dialog, QPoint topLeft) {
-    if (topLeft.x() != -1 && topLeft.y() != -1) {
-        dialog.move(topLeft);
-        return;
-    }
-    centreOnScreen(dialog, dialog.parentWidget() ? dialog.parentWidget()->screen() : nullptr);
-}
-
-// A message box that takes its place once it knows its final size.
+// A message box at the caller's position, or centred once it knows its final size.
 class PlacedMessageBox : public QMessageBox {
 public:
-    PlacedMessageBox(QWidget *owner, QPoint topLeft) : QMessageBox(owner), m_topLeft(topLeft) {}
+    PlacedMessageBox(QWidget *owner, QPoint topLeft) : QMessageBox(owner), m_topLeft(topLeft) {
+        if (!hasPosition())
+            placeWhenShown(*this, Placement::Centred, owner);
+    }
 
 protected:
     void showEvent(QShowEvent *event) override {
         QMessageBox::showEvent(event);
-        placeDialog(*this, m_topLeft);
+        if (hasPosition())
+            move(m_topLeft);
     }
 
 private:
+    // Only a full position places the box.
+    bool hasPosition() const { return m_topLeft.x() != -1 && m_topLeft.y() != -1; }
+
     QPoint m_topLeft;
 };
 
+// Room for the name column to show whole names, and for the size, type and
+// date columns beside it, within the screen the dialog opens on.
+constexpr QSize kFileDialogSize{920, 560};
+constexpr int kColumnWidths[] = {380, 90, 120, 150}; // name, size, type, date
+
+void fitFileDialog(QFileDialog &dialog, const QWidget *owner) {
+    const QScreen *screen = screenOf(owner);
+    QSize size = kFileDialogSize;
+    if (screen)
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    dialog.resize(size);
+    // Qt's own dialog (not a desktop's native one) lists the files in a tree
+    // whose first column is the name; on a small screen the name keeps its room.
+    if (auto *files = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = files->header();
+        for (int column = 0; column < header->count() && column < 4; ++column)
+            header->resizeSection(column, kColumnWidths[column]);
+        header->resizeSection(0, std::min(kColumnWidths[0], size.width() / 2));
+    }
+    placeWhenShown(dialog, Placement::Kept, owner);
+}
+
 void prepare(QFileDialog &dialog, const FileDialogRequest &request) {
     dialog.setWindowTitle(request.title);
+    fitFileDialog(dialog, request.owner);
     if (!request.directory.isEmpty())
         dialog.setDirectory(request.directory);
     if (!request.filter.isEmpty()) {
@@ -109,16 +135,6 @@ std::optional<FileDialogAnswer> answerOf(QFileDialog &dialog) {
 }
 
 } // namespace
-
-void centreOnScreen(QWidget &window, const QScreen *screen) {
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
-}
 
 int resultFor(MessageButton button) {
     switch (button) {

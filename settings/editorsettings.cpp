@@ -1,5 +1,7 @@
 #include "settings/editorsettings.h"
 
+#include <algorithm>
+
 #include "settings/savefolder.h"
 
 #include "platform/errors.h"
@@ -29,7 +31,7 @@ QString EditorSettings::defaultSaveDir() {
 }
 
 int EditorSettings::usableMaxRow(int storedMaxRow) {
-    return storedMaxRow < kMinMaxRow || storedMaxRow > kMaxMaxRow ? kDefaultMaxRow : storedMaxRow;
+    return std::clamp(storedMaxRow, kMinMaxRow, kMaxMaxRow);
 }
 
 QString EditorSettings::unstorableSaveDirCharacters(const QString &saveDir) {

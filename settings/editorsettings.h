@@ -74,9 +74,13 @@ public:
     // The folder for new files when none is stored: the program's folder without
     // its trailing separator.
     static QString defaultSaveDir();
-    // The number of rows a new list gets for a stored MaxRow: a value outside
-    // 1..999 (a damaged or hand-edited store) would empty the grid or allocate
-    // millions of rows, and gives the default instead.
+    // The number of rows a new list gets for a stored MaxRow, and what the
+    // settings dialog shows for it: the two must agree, or OK would quietly
+    // change the rows of the next list. A value within 1..999 is used as stored
+    // (text that is no number has read as the default already). One outside (a
+    // damaged or hand-edited store) would empty the grid or allocate millions of
+    // rows; it is brought to the nearer bound, as the dialog's field brings any
+    // number outside its range.
     static int usableMaxRow(int storedMaxRow);
 
     // The characters of a save folder that the store cannot hold; empty when it

@@ -5,7 +5,7 @@
 #include "platform/helpengine.h"
 #include "platform/helpkey.h"
 #include "platform/paths.h"
-#include "platform/qtdialogs.h"
+#include "platform/windowplacement.h"
 #include "settings/tfrmsettei_form.h"
 #include "settings/tspinedit.h"
 #include "widgets/browsedialog.h"
@@ -61,7 +61,7 @@ TfrmSettei::TfrmSettei(Dialogs &dialogs, EditorSettings &settings, ViewerKeyStor
 
     FormCreate();
     adjustSize();
-    centreOnScreen(*this);
+    placeWhenShown(*this, Placement::Centred, parentWidget());
 }
 
 TfrmSettei::~TfrmSettei() = default;
@@ -73,7 +73,8 @@ void TfrmSettei::FormCreate() {
     const GeneralSettings general = m_settings.readGeneral();
     if (const QStringList errors = m_settings.takeReadErrors(); !errors.isEmpty())
         m_dialogs.error(parentWidget(), errors.join(u'\n'));
-    ui->seRow->setValue(general.MaxRow); // the spin edit keeps it within its range
+    // The window has adopted the same number for a value outside the range.
+    ui->seRow->setValue(EditorSettings::usableMaxRow(general.MaxRow));
     ui->cbPath->setChecked(general.ShowFullPath);
     ui->cbUtil->setChecked(general.ShowAtokUtility);
     ui->cbHelp->setChecked(general.ShowAtokHelp);

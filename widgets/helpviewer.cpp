@@ -2,6 +2,8 @@
 
 #include "widgets/helpwindow.h"
 
+#include "platform/windowplacement.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QHelpEngine>
@@ -75,6 +77,15 @@ void HelpViewer::present() {
     m_window->winId();
     m_window->windowHandle()->setTransientParent(modal ? modal->window()->windowHandle() : nullptr);
     m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    // The first time, on the screen of the window it was asked from; after that
+    // it stays where the user put it.
+    if (!m_window->isVisible() && !m_placed) {
+        QWidget *asking = modal ? modal : QApplication::activeWindow();
+        if (asking == m_window.get())
+            asking = nullptr;
+        m_placed = true;
+        placeWhenShown(*m_window, Placement::Centred, asking);
+    }
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
@@ -112,6 +123,7 @@ void HelpViewer::showKeywordSearch() {
 
 void HelpViewer::quit() {
     m_window.reset();
+    m_placed = false;
     m_engine.reset();
     m_problem.clear();
 }

@@ -49,6 +49,7 @@ private:
     std::unique_ptr<QHelpEngine> m_engine;
     QString m_problem; // why the help could not be opened
     std::unique_ptr<HelpWindow> m_window;
+    bool m_placed = false; // the window has had its first place
 };
 
 } // namespace kelvari

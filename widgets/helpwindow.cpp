@@ -5,6 +5,7 @@
 #include <QHelpContentModel>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
+#include <QHelpIndexModel>
 #include <QHelpIndexWidget>
 #include <QHelpLink>
 #include <QKeyEvent>
@@ -132,8 +133,7 @@ HelpWindow::HelpWindow(QHelpEngine &engine, QWidget *parent)
                 if (!documents.isEmpty())
                     showPage(documents.first().url);
             });
-    connect(m_filter, &QLineEdit::textChanged, index,
-            [index](const QString &text) { index->filterIndices(text); });
+    connect(m_filter, &QLineEdit::textChanged, this, &HelpWindow::filterIndex);
     connect(m_filter, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
 }
 
@@ -181,6 +181,37 @@ bool HelpWindow::eventFilter(QObject *watched, QEvent *event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void HelpWindow::filterIndex(const QString &text) {
+    QHelpIndexWidget *index = indexList();
+    auto *model = qobject_cast<QHelpIndexModel *>(index->model());
+    // The whole index, once it is there: the list shows what the text finds.
+    if (m_keywords.isEmpty() && model && !model->isCreatingIndex() && model->rowCount() > 0) {
+        model->filter(QString());
+        m_keywords = model->stringList();
+        m_readings = keywordReadings(m_engine);
+    }
+    if (text.isEmpty() || m_keywords.isEmpty()) {
+        // Before the index is built, Qt's own filter narrows what there is.
+        index->filterIndices(text);
+        return;
+    }
+    const KeywordReadings::Found found = m_readings.find(m_keywords, text);
+    model->setStringList(found.keywords);
+    if (found.current >= 0) {
+        const QModelIndex current = model->index(found.current, 0);
+        index->setCurrentIndex(current);
+        index->scrollTo(current);
+    }
+}
+
+KeywordReadings HelpWindow::keywordReadings(const QHelpEngineCore &engine) {
+    const QList<QHelpLink> contents = engine.documentsForIdentifier(QStringLiteral("contents"));
+    if (contents.isEmpty())
+        return {};
+    const QUrl file = contents.first().url.resolved(QUrl(QStringLiteral("keyword-readings.txt")));
+    return KeywordReadings::parse(engine.fileData(file));
 }
 
 void HelpWindow::selectInContents(const QUrl &url) {

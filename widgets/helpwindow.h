@@ -3,11 +3,15 @@
 // field) on the left, the page on the right. It shows what the help engine
 // holds and knows nothing about context numbers.
 
+#include "widgets/keywordreadings.h"
+
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
 class QHelpContentWidget;
 class QHelpEngine;
+class QHelpEngineCore;
 class QHelpIndexWidget;
 class QLineEdit;
 class QTabWidget;
@@ -36,16 +40,23 @@ public:
     QHelpIndexWidget *indexList() const;
     QLineEdit *indexFilter() const { return m_filter; }
 
+    // The readings of the index keywords, shipped in the help beside its pages.
+    static KeywordReadings keywordReadings(const QHelpEngineCore &engine);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void selectInContents(const QUrl &url);
+    // Narrows the index to the keywords that `text` finds by letters or reading.
+    void filterIndex(const QString &text);
 
     QHelpEngine &m_engine;
     QTabWidget *m_tabs = nullptr;
     QLineEdit *m_filter = nullptr;
     QTextBrowser *m_page = nullptr;
+    QStringList m_keywords; // the whole index, once built
+    KeywordReadings m_readings;
 };
 
 } // namespace kelvari

@@ -383,25 +383,14 @@ private slots:
     // into the title row.
     void undoFollowsItsRow_data() {
         QTest::addColumn<QString>("sequence");
-        QTest::newRow("a: insert above the cut row") << QStringLiteral("a-insert");
         QTest::newRow("a: row dragged") << QStringLiteral("a-drag");
         QTest::newRow("b: delete, then copy") << QStringLiteral("b");
-        QTest::newRow("d: insert with nothing recorded") << QStringLiteral("d");
     }
     void undoFollowsItsRow() {
         QFETCH(QString, sequence);
         Fixture f;
         f.fill(8);
-        if (sequence == QStringLiteral("a-insert")) {
-            f.clickCell(1, 5);
-            f.key(Qt::Key_X);
-            f.clickCell(1, 2);
-            f.key(Qt::Key_Insert); // row 5 is now row 6
-            f.key(Qt::Key_Z);
-            QCOMPARE(f.at(6), Fixture::numbered(5));
-            QCOMPARE(f.at(5), Fixture::numbered(4));
-            QCOMPARE(f.at(2), Row{});
-        } else if (sequence == QStringLiteral("a-drag")) {
+        if (sequence == QStringLiteral("a-drag")) {
             f.clickCell(1, 3);
             f.key(Qt::Key_X);
             // Row 3 dragged below row 6 by its header.
@@ -423,18 +412,73 @@ private slots:
             QCOMPARE(f.grid().RowCount(), 101);
             for (int r = 1; r <= 8; ++r)
                 QCOMPARE(f.at(r), Fixture::numbered(r));
-        } else if (sequence == QStringLiteral("d")) {
-            f.clickCell(1, 1);
-            f.key(Qt::Key_Insert);
-            QVERIFY(f.undoEnabled());
-            f.key(Qt::Key_Z);
-            QVERIFY(!f.undoEnabled());
-            QCOMPARE(f.grid().Cells(1, 0), sj(u"読み"));
-            QCOMPARE(f.grid().Cells(2, 0), sj(u"単語"));
-            QCOMPARE(f.grid().Cells(3, 0), sj(u"品詞"));
-            QCOMPARE(f.at(1), Row{});
-            QCOMPARE(f.at(2), Fixture::numbered(1));
         }
+    }
+
+    // 元に戻す after 行を挿入 removes the inserted row, wherever it now stands; the
+    // command recorded before the insertion is no longer the one undo takes back.
+    // Steps: "cN" makes row N current, "ins", "del", "cut", "undo", "type" writes
+    // into the current row, "mA>B" drags row A to B.
+    void undoTakesBackAnInsertedRow_data() {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("readings"); // rows 1 to 9, "-" for an empty row
+        QTest::addColumn<int>("rowCount");
+        QTest::newRow("insert") << QStringLiteral("c5 ins undo")
+                                << QStringLiteral("r1 r2 r3 r4 r5 r6 r7 r8 -") << 101;
+        QTest::newRow("after a delete, no second empty row")
+            << QStringLiteral("c3 del c5 ins undo") << QStringLiteral("r1 r2 r4 r5 r6 r7 r8 - -")
+            << 100;
+        QTest::newRow("after a cut, the cut stays")
+            << QStringLiteral("c5 cut c2 ins undo") << QStringLiteral("r1 r2 r3 r4 - r6 r7 r8 -")
+            << 101;
+        QTest::newRow("typed into, still removed")
+            << QStringLiteral("c5 ins type undo") << QStringLiteral("r1 r2 r3 r4 r5 r6 r7 r8 -")
+            << 101;
+        QTest::newRow("on the first row, nothing recorded before")
+            << QStringLiteral("c1 ins undo") << QStringLiteral("r1 r2 r3 r4 r5 r6 r7 r8 -") << 101;
+        QTest::newRow("the inserted row dragged")
+            << QStringLiteral("c2 ins m2>6 undo") << QStringLiteral("r1 r2 r3 r4 r5 r6 r7 r8 -")
+            << 101;
+        QTest::newRow("a second undo does nothing")
+            << QStringLiteral("c5 ins undo undo") << QStringLiteral("r1 r2 r3 r4 r5 r6 r7 r8 -")
+            << 101;
+    }
+    void undoTakesBackAnInsertedRow() {
+        QFETCH(QString, steps);
+        QFETCH(QString, readings);
+        QFETCH(int, rowCount);
+        Fixture f;
+        f.fill(8);
+        for (const QString &step : steps.split(u' ')) {
+            if (step.startsWith(u'c') && step != QStringLiteral("cut")) {
+                f.clickCell(1, step.mid(1).toInt());
+            } else if (step == QStringLiteral("ins")) {
+                f.key(Qt::Key_Insert);
+            } else if (step == QStringLiteral("del")) {
+                f.key(Qt::Key_Delete);
+            } else if (step == QStringLiteral("cut")) {
+                f.key(Qt::Key_X);
+            } else if (step == QStringLiteral("undo")) {
+                f.key(Qt::Key_Z);
+            } else if (step == QStringLiteral("type")) {
+                f.put(f.grid().Row(), Row{"typed", "", ""});
+            } else if (step.startsWith(u'm')) {
+                const QStringList ends = step.mid(1).split(u'>');
+                f.grid().verticalHeader()->moveSection(ends[0].toInt() - 1, ends[1].toInt() - 1);
+            }
+        }
+        QCOMPARE(f.grid().RowCount(), rowCount);
+        QStringList shown;
+        for (int r = 1; r <= 9; ++r)
+            shown << (f.at(r).reading.isEmpty() ? QStringLiteral("-")
+                                                : QString::fromLatin1(f.at(r).reading));
+        QCOMPARE(shown.join(u' '), readings);
+        // A dragged row takes its number along (the window renumbers no drag).
+        const int renumberedFrom = steps.contains(u'>') ? 6 : 1;
+        for (int r = renumberedFrom; r < f.grid().RowCount(); ++r)
+            QCOMPARE(f.grid().Cells(0, r), QByteArray::number(r));
+        QCOMPARE(f.grid().Cells(1, 0), sj(u"読み"));
+        QVERIFY(!f.undoEnabled());
     }
 
     // c: a new or opened document; the snapshot belonged to the rows that are gone.

@@ -141,21 +141,24 @@ private slots:
         QCOMPARE(w.state().LastColWidths, (std::array<int, 3>{90, 80, 70}));
     }
 
-    // Rows of a new list outside what the settings dialog offers (1 to 999) fall
-    // back to the default instead of emptying the grid or allocating millions of rows.
-    void maxRowOutsideItsRangeGivesDefault_data() {
+    // Rows of a new list outside what the settings dialog offers (1 to 999) take
+    // the nearer bound, as the dialog shows them, instead of emptying the grid or
+    // allocating millions of rows.
+    void maxRowOutsideItsRangeTakesTheNearerBound_data() {
         QTest::addColumn<QByteArray>("stored");
-        QTest::newRow("zero") << QByteArray("0");
-        QTest::newRow("negative") << QByteArray("-5");
-        QTest::newRow("huge") << QByteArray("100000000");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("zero") << QByteArray("0") << 1;
+        QTest::newRow("negative") << QByteArray("-5") << 1;
+        QTest::newRow("huge") << QByteArray("100000000") << 999;
     }
-    void maxRowOutsideItsRangeGivesDefault() {
+    void maxRowOutsideItsRangeTakesTheNearerBound() {
         QFETCH(QByteArray, stored);
+        QFETCH(int, rows);
         Fixture f;
         f.setting("General", "MaxRow", stored);
         TfrmJisho &w = f.open();
-        QCOMPARE(w.state().MaxRow, 100);
-        QCOMPARE(f.grid().RowCount(), 101);
+        QCOMPARE(w.state().MaxRow, rows);
+        QCOMPARE(f.grid().RowCount(), rows + 1);
     }
 
     void firstResizeOnlyRecords() {
@@ -547,6 +550,7 @@ private slots:
         QCOMPARE(w.form().lblComment->text(), QStringLiteral("コメント："));
         QCOMPARE(w.form().sbAdd->toolTip(), QStringLiteral("行を挿入"));
         QCOMPARE(w.form().sbDelete->toolTip(), QStringLiteral("行を削除"));
+        QCOMPARE(w.form().sbUndo->toolTip(), QStringLiteral("元に戻す"));
         QVERIFY(!w.form().sbUndo->isEnabled());
         QCOMPARE(w.form().edtComment->font().family(), fonts::installedFamily(fonts::gothic()));
         QCOMPARE(w.form().edtComment->font().pixelSize(), 12);
@@ -558,12 +562,58 @@ private slots:
                                      QStringLiteral("ATOK")};
         const char *names[] = {"ebNew",     "ebOpen", "ebSave", "ebConvert",
                                "ebSetting", "ebHelp", "ebAtok"};
+        // The hint names the command and its key.
+        const QStringList hints = {QStringLiteral("新規作成 (Ctrl+N)"),
+                                   QStringLiteral("開く (Ctrl+O)"),
+                                   QStringLiteral("上書き保存 (Ctrl+S)"),
+                                   QStringLiteral("現在のファイルを変換 (F9)"),
+                                   QStringLiteral("設定"),
+                                   QStringLiteral("ツールバーのヘルプ"),
+                                   QStringLiteral("ATOK10 ヘルプ")};
         for (int i = 0; i < 7; ++i) {
             const auto *button = w.findChild<TExplorerButton *>(QString::fromLatin1(names[i]));
             QVERIFY2(button, names[i]);
             QCOMPARE(button->Caption(), buttons[i]);
             QCOMPARE(button->geometry(), QRect(3, 6 + 49 * i, 45, 45));
+            QCOMPARE(button->toolTip(), hints[i]);
         }
+    }
+
+    // Each file dialog says what it is for in its title.
+    void fileDialogsSayWhatTheyAreFor_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("question"); // a message before the dialog, answered Yes
+        QTest::addColumn<QString>("title");
+        QTest::newRow("open") << QStringLiteral("mmOpen") << false << QString()
+                              << QStringLiteral("開く");
+        QTest::newRow("add") << QStringLiteral("mmAddOpen") << false
+                             << QStringLiteral("追加ファイル") << QStringLiteral("追加して開く");
+        QTest::newRow("save as") << QStringLiteral("mmSaveAs") << true << QString()
+                                 << QStringLiteral("名前を付けて保存");
+        QTest::newRow("another file") << QStringLiteral("mmOthers") << false << QString()
+                                      << QStringLiteral("辞書作成ファイルを指定");
+        QTest::newRow("export") << QStringLiteral("mmExport") << true << QString()
+                                << QStringLiteral("エクスポート");
+        QTest::newRow("import") << QStringLiteral("mmImport") << false << QString()
+                                << QStringLiteral("インポート");
+    }
+    void fileDialogsSayWhatTheyAreFor() {
+        QFETCH(QString, action);
+        QFETCH(bool, save);
+        QFETCH(QString, question);
+        QFETCH(QString, title);
+        Fixture f;
+        TfrmJisho &w = f.open();
+        if (!question.isEmpty())
+            f.dialogs.expectMessage(question, ResultYes);
+        if (save)
+            f.dialogs.expectSaveFile(QString());
+        else
+            f.dialogs.expectOpenFile(QString());
+        w.findChild<QAction *>(action)->trigger();
+        QVERIFY(f.dialogs.allAnswered());
+        QCOMPARE(f.dialogs.shown().last().caption, title);
     }
 
     void viewSourceWithoutViewer() {

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 using namespace kelvari;
@@ -131,6 +132,46 @@ private slots:
         QVERIFY2(all.contains(QStringLiteral("1行目")) && all.contains(QStringLiteral("3行目")),
                  qPrintable(all));
         QVERIFY(!all.contains(QStringLiteral("2行目")));
+    }
+
+    // The later rows of every group go in one step, which 元に戻す takes back whole.
+    void removingDuplicatesKeepsTheFirstAndUndoesInOneStep() {
+        Fixture f;
+        const char16_t *rows[][3] = {
+            {u"ほん", u"本", u"名詞"}, {u"き", u"木", u"名詞"},   {u"ほん", u"本", u"名詞"},
+            {u"い", u"伊", u"名詞"},   {u"ほん", u"本", u"動詞"}, {u"き", u"木", u"名詞"},
+            {u"う", u"宇", u"名詞"},
+        };
+        for (int r = 0; r < 7; ++r)
+            f.setRow(r + 1, rows[r][0], rows[r][1], rows[r][2]);
+        QStringList before;
+        for (int r = 1; r <= 8; ++r)
+            before << f.rowText(r);
+        const int rowCount = f.grid().RowCount();
+        f.dialogs
+            .expectModal([](QDialog &dialog) {
+                dialog.findChild<QPushButton *>(QStringLiteral("btnRemoveDuplicates"))->click();
+                return dialog.result();
+            })
+            .expectMessage(QStringLiteral("重複した 3 行を削除しました"));
+        f.trigger("mmDuplicates");
+        QVERIFY(f.dialogs.allAnswered());
+        QCOMPARE(f.grid().RowCount(), rowCount - 3);
+        QCOMPARE(f.rowText(1), QStringLiteral("ほん|本|名詞"));
+        QCOMPARE(f.rowText(2), QStringLiteral("き|木|名詞"));
+        QCOMPARE(f.rowText(3), QStringLiteral("い|伊|名詞"));
+        QCOMPARE(f.rowText(4), QStringLiteral("う|宇|名詞"));
+        QCOMPARE(f.rowText(5), QStringLiteral("||"));
+        QCOMPARE(f.grid().Cells(0, 3), QByteArray("3"));
+        QCOMPARE(f.grid().Cells(0, rowCount - 4), QByteArray::number(rowCount - 4));
+
+        QVERIFY(f.window->form().mmUndo->isEnabled());
+        f.trigger("mmUndo");
+        QCOMPARE(f.grid().RowCount(), rowCount);
+        for (int r = 1; r <= 8; ++r)
+            QCOMPARE(f.rowText(r), before.at(r - 1));
+        QCOMPARE(f.grid().Cells(0, rowCount - 1), QByteArray::number(rowCount - 1));
+        QVERIFY(!f.window->form().mmUndo->isEnabled());
     }
 
     void noDuplicatesSaysSo() {

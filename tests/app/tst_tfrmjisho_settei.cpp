@@ -112,6 +112,33 @@ private slots:
                  QDir::toNativeSeparators(Folders::programFolder()).chopped(1).toUtf8());
     }
 
+    // Whatever the store holds, the dialog opens showing the rows the window uses,
+    // so OK without a change keeps them.
+    void dialogShowsTheRowsTheWindowUses_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("in range") << QByteArray("250") << 250;
+        QTest::newRow("hexadecimal") << QByteArray("0x20") << 32;
+        QTest::newRow("no number") << QByteArray("abc") << 100;
+        QTest::newRow("zero") << QByteArray("0") << 1;
+        QTest::newRow("too many") << QByteArray("5000") << 999;
+    }
+    void dialogShowsTheRowsTheWindowUses() {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, rows);
+        Fixture f;
+        f.registry.writeString(RegRoot::CurrentUser, kGeneral, "MaxRow", stored);
+        TfrmJisho &w = f.open();
+        QCOMPARE(w.state().MaxRow, rows);
+        int shown = 0;
+        f.expectSettings([&](TfrmSettei &d) { shown = d.form().seRow->value(); }, true);
+        w.form().mmSettei->trigger();
+        QVERIFY(f.dialogs.allAnswered());
+        QCOMPARE(shown, rows);
+        QCOMPARE(w.state().MaxRow, rows);
+        QCOMPARE(f.general("MaxRow"), QByteArray::number(rows));
+    }
+
     // Set through the toolbar button, a new MaxRow leaves the open list alone,
     // shapes the next new list, and is what the next start reads.
     void newMaxRowReachesTheNextListAndTheNextStart() {

@@ -105,6 +105,65 @@ private slots:
         QVERIFY(!undo.UndoRowDeleted());
     }
 
+    // An inserted row at 5, then rows change: undo removes that row, wherever it is.
+    void insertedRowIsWhatUndoRemoves_data() {
+        QTest::addColumn<QString>("changes");
+        QTest::addColumn<int>("row"); // 0: nothing to remove
+        QTest::newRow("no change") << QString() << 5;
+        QTest::newRow("insert above") << QStringLiteral("i2") << 6;
+        QTest::newRow("insert at the row") << QStringLiteral("i5") << 6;
+        QTest::newRow("delete above") << QStringLiteral("d1") << 4;
+        QTest::newRow("dragged") << QStringLiteral("m5>8") << 8;
+        QTest::newRow("removed already") << QStringLiteral("d5") << 0;
+        QTest::newRow("another document") << QStringLiteral("c") << 0;
+    }
+    void insertedRowIsWhatUndoRemoves() {
+        QFETCH(QString, changes);
+        QFETCH(int, row);
+        UndoState undo;
+        // The record before the insertion is replaced by it.
+        undo.save(7, kTexts);
+        undo.saveInserted(5);
+        QVERIFY(undo.enabled());
+        apply(undo, changes);
+        const std::vector<UndoState::Step> steps = undo.takeSteps();
+        if (row == 0) {
+            QVERIFY(steps.empty());
+        } else {
+            QCOMPARE(steps.size(), size_t(1));
+            QCOMPARE(steps.front().kind, UndoState::Step::Kind::Remove);
+            QCOMPARE(steps.front().row, row);
+        }
+        QVERIFY(!undo.enabled());
+    }
+
+    // Rows 3, 4 and 7 removed in one command come back, last first, each where
+    // it stood once the ones before it are back.
+    void removedRowsComeBackInOrder_data() {
+        QTest::addColumn<QString>("changes");
+        QTest::addColumn<QList<int>>("places");
+        QTest::newRow("no change") << QString() << QList<int>{5, 3, 3};
+        QTest::newRow("a row above deleted") << QStringLiteral("d1") << QList<int>{4, 2, 2};
+        QTest::newRow("a row inserted between") << QStringLiteral("i4") << QList<int>{6, 3, 3};
+    }
+    void removedRowsComeBackInOrder() {
+        QFETCH(QString, changes);
+        QFETCH(QList<int>, places);
+        UndoState undo;
+        const RowTexts a{"a", "", ""}, b{"b", "", ""}, c{"c", "", ""};
+        undo.saveRemoved({{3, a}, {4, b}, {7, c}});
+        QVERIFY(undo.UndoRowDeleted());
+        apply(undo, changes);
+        const std::vector<UndoState::Step> steps = undo.takeSteps();
+        QCOMPARE(steps.size(), size_t(3));
+        const RowTexts expected[] = {c, b, a};
+        for (size_t i = 0; i < 3; ++i) {
+            QCOMPARE(steps[i].kind, UndoState::Step::Kind::Reinsert);
+            QCOMPARE(steps[i].row, places[qsizetype(i)]);
+            QCOMPARE(steps[i].texts, expected[i]);
+        }
+    }
+
     void clipboardRowText_data() {
         QTest::addColumn<QString>("reading");
         QTest::addColumn<QString>("word");

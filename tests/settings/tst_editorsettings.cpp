@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QTest>
+#include <limits>
 
 using namespace kelvari;
 using namespace kelvari::test;
@@ -160,9 +161,10 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::newRow("lowest") << 1 << 1;
         QTest::newRow("highest") << 999 << 999;
-        QTest::newRow("zero") << 0 << 100;
-        QTest::newRow("negative") << -5 << 100;
-        QTest::newRow("too many") << 1000 << 100;
+        QTest::newRow("zero") << 0 << 1;
+        QTest::newRow("negative") << -5 << 1;
+        QTest::newRow("too many") << 1000 << 999;
+        QTest::newRow("largest integer") << std::numeric_limits<int>::max() << 999;
     }
     void usableMaxRow() {
         QFETCH(int, stored);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -205,6 +206,52 @@ private slots:
         QVERIFY(!dialog.ChooseFolder());
         QCOMPARE(initialized, QStringList{QString()});
         QCOMPARE(dialog.Directory(), QString());
+    }
+
+    // The start folder deep under many siblings at every level: once the
+    // folders have been read, it is selected, its parents are open and it is in
+    // view.
+    void startFolderIsSelectedAndInView() {
+        QTemporaryDir dir;
+        QDir base(dir.path());
+        for (const char *level : {"", "zz/", "zz/zz/"}) {
+            for (int i = 0; i < 60; ++i)
+                QVERIFY(base.mkpath(QString::fromLatin1(level) +
+                                    QStringLiteral("d%1").arg(i, 2, 10, QLatin1Char('0'))));
+        }
+        QVERIFY(base.mkpath(QStringLiteral("zz/zz/zz")));
+        const QString target = QDir::toNativeSeparators(base.filePath(QStringLiteral("zz/zz/zz")));
+        FolderBrowseRequest request;
+        request.directory = target;
+        bool shown = false;
+        QStringList statuses;
+        request.onSelectionChanged = [&](const QString &path, QString &, int &) {
+            statuses << path;
+        };
+        whenBrowserOpens([&](FolderBrowserDialog &browser) {
+            QTreeView *tree = browser.treeView();
+            const auto inView = [tree] {
+                const QRect item = tree->visualRect(tree->currentIndex());
+                return item.isValid() && tree->viewport()->rect().contains(item);
+            };
+            // Checked once every folder on the way has been read whole: until
+            // then the tree is still changing under the selection.
+            const auto *model = browser.findChild<QFileSystemModel *>();
+            for (QDir folder(QDir::fromNativeSeparators(target)); folder.cdUp();) {
+                // As the browser lists them.
+                const int count = int(
+                    folder.entryList(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot).size());
+                QTRY_COMPARE(model->rowCount(model->index(folder.absolutePath())), count);
+            }
+            QTRY_VERIFY(browser.selectedPath() == target && inView());
+            for (QModelIndex parent = tree->currentIndex().parent(); parent.isValid();
+                 parent = parent.parent())
+                QVERIFY(tree->isExpanded(parent));
+            QCOMPARE(statuses.last(), target);
+            shown = true;
+        });
+        runFolderBrowser(request);
+        QVERIFY(shown);
     }
 
 private:

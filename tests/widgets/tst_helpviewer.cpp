@@ -2,6 +2,7 @@
 #include "platform/helpkey.h"
 #include "widgets/helpviewer.h"
 #include "widgets/helpwindow.h"
+#include "widgets/keywordreadings.h"
 
 #include <QCryptographicHash>
 #include <QDialog>
@@ -16,6 +17,7 @@
 #include <QHelpLink>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -174,6 +176,66 @@ private slots:
                  QStringLiteral("文法チェック"));
         QTest::keyClick(window->indexFilter(), Qt::Key_Return);
         QCOMPARE(pageTitle(viewer), QStringLiteral("文法チェックとエラーの直し方"));
+    }
+
+    // Typed in hiragana (or katakana), a reading finds its keyword; an exact
+    // reading selects it.
+    void keywordFoundByItsReading_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("ひんし") << QStringLiteral("ひんし") << QStringLiteral("品詞");
+        QTest::newRow("katakana") << QStringLiteral("ヒンシ") << QStringLiteral("品詞");
+        QTest::newRow("start of a reading")
+            << QStringLiteral("ちょうふくをさ") << QStringLiteral("重複を削除");
+        QTest::newRow("a kana keyword")
+            << QStringLiteral("えくすぽーと") << QStringLiteral("エクスポート");
+        QTest::newRow("letters still")
+            << QStringLiteral("文法チェック") << QStringLiteral("文法チェック");
+    }
+    void keywordFoundByItsReading() {
+        QFETCH(QString, typed);
+        QFETCH(QString, selected);
+        ProgramFolder folder;
+        HelpViewer viewer(folder.helpFile);
+        viewer.showKeywordSearch();
+        HelpWindow *window = viewer.window();
+        QVERIFY(waitForIndex(window));
+        window->indexFilter()->setText(typed);
+        QCOMPARE(window->indexList()->currentIndex().data().toString(), selected);
+        QTest::keyClick(window->indexFilter(), Qt::Key_Return);
+        QVERIFY(!pageTitle(viewer).isEmpty());
+        // Emptied, the field shows the whole index again.
+        const int all = window->indexList()->model()->rowCount();
+        window->indexFilter()->clear();
+        QVERIFY(window->indexList()->model()->rowCount() > all);
+    }
+
+    // Every keyword of the index has a reading in hiragana, and typing it lists
+    // that keyword.
+    void everyKeywordHasAReading() {
+        ProgramFolder folder;
+        QHelpEngineCore engine(compiledHelpCollection(folder.helpFile));
+        engine.setReadOnly(true);
+        QVERIFY(engine.setupData());
+        const KeywordReadings readings = HelpWindow::keywordReadings(engine);
+        QVERIFY(!readings.isEmpty());
+
+        HelpViewer viewer(folder.helpFile);
+        viewer.showKeywordSearch();
+        HelpWindow *window = viewer.window();
+        QVERIFY(waitForIndex(window));
+        const QStringList terms =
+            qobject_cast<QHelpIndexModel *>(window->indexList()->model())->stringList();
+        static const QRegularExpression hiragana(QStringLiteral("^[ぁ-ゖー・]+$"));
+        for (const QString &term : terms) {
+            const QString reading = readings.readingOf(term);
+            QVERIFY2(hiragana.match(reading).hasMatch(),
+                     qPrintable(term + QStringLiteral(": no reading in hiragana")));
+            window->indexFilter()->setText(reading);
+            const QStringList listed =
+                qobject_cast<QHelpIndexModel *>(window->indexList()->model())->stringList();
+            QVERIFY2(listed.contains(term), qPrintable(term));
+        }
     }
 
     // Content checks on the built help: every index term leads to a page that

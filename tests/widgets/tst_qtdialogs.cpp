@@ -1,15 +1,20 @@
 #include "platform/qtdialogs.h"
+#include "platform/windowplacement.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
 #include <functional>
 
 using namespace kelvari;
@@ -239,6 +244,81 @@ private slots:
                  qPrintable(QStringLiteral("box centre %1,%2")
                                 .arg(frame.center().x())
                                 .arg(frame.center().y())));
+    }
+
+    // A window's frame on a screen whose free area is 0,0 1280×1000.
+    void placedTopLeft_data() {
+        QTest::addColumn<int>("placement");
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QPoint>("placed");
+        const int centred = int(Placement::Centred);
+        const int kept = int(Placement::Kept);
+        QTest::newRow("centred") << centred << QRect(0, 0, 400, 300) << QPoint(440, 350);
+        QTest::newRow("centred, wherever it was")
+            << centred << QRect(1000, 900, 400, 300) << QPoint(440, 350);
+        QTest::newRow("kept inside") << kept << QRect(100, 50, 400, 300) << QPoint(100, 50);
+        QTest::newRow("kept, past the right and bottom edges")
+            << kept << QRect(1100, 900, 400, 300) << QPoint(880, 700);
+        QTest::newRow("kept, above and left of the screen")
+            << kept << QRect(-50, -20, 400, 300) << QPoint(0, 0);
+        QTest::newRow("larger than the screen keeps its title bar on it")
+            << centred << QRect(0, 0, 1500, 1200) << QPoint(0, 0);
+    }
+    void placedTopLeft() {
+        QFETCH(int, placement);
+        QFETCH(QRect, frame);
+        QFETCH(QPoint, placed);
+        QCOMPARE(kelvari::placedTopLeft(frame.size(), frame.topLeft(), QRect(0, 0, 1280, 1000),
+                                        Placement(placement)),
+                 placed);
+    }
+
+    // A window whose layout grows only once it is polished is centred in the
+    // size it shows with, on the screen of its owner, wholly.
+    void centredInItsFinalSize() {
+        QWidget owner;
+        owner.setGeometry(50, 50, 300, 200);
+        owner.show();
+        QDialog dialog(&owner);
+        auto *layout = new QVBoxLayout(&dialog);
+        auto *label = new QLabel(QStringLiteral("設定"));
+        layout->addWidget(label);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        placeWhenShown(dialog, Placement::Centred, &owner);
+        // Text that arrives after the window was sized, as fonts and styles do.
+        label->setText(QString(60, u'あ'));
+        dialog.show();
+        const QRect available = owner.screen()->availableGeometry();
+        QVERIFY(available.contains(dialog.frameGeometry()));
+        QVERIFY2((dialog.frameGeometry().center() - available.center()).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2")
+                                .arg(dialog.frameGeometry().center().x())
+                                .arg(dialog.frameGeometry().center().y())));
+    }
+
+    // The file dialogs open within the screen and wide enough for whole names.
+    void fileDialogSize() {
+        QTemporaryDir dir;
+        QtDialogs dialogs;
+        FileDialogRequest request;
+        request.title = QStringLiteral("開く");
+        request.directory = dir.path();
+        QRect frame;
+        int nameColumn = 0;
+        int width = 0;
+        whenOpens<QFileDialog>([&](QFileDialog &dialog) {
+            frame = dialog.frameGeometry();
+            width = dialog.width();
+            if (auto *files = dialog.findChild<QTreeView *>(QStringLiteral("treeView")))
+                nameColumn = files->header()->sectionSize(0);
+            dialog.reject();
+        });
+        QVERIFY(!dialogs.openFile(request).has_value());
+        QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(frame));
+        QVERIFY2(nameColumn * 2 >= width, qPrintable(QString::number(nameColumn)));
+        const QFontMetrics metrics{QFont()};
+        QVERIFY(nameColumn > metrics.horizontalAdvance(
+                                 QStringLiteral("ユーザー辞書_2026年12月13日_最終版.jmf")));
     }
 };
 
