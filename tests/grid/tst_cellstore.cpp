@@ -380,23 +380,174 @@ private slots:
         QVERIFY(someRowChanged);
     }
 
-    // Renumbering writes the row number over the old one, in the copies too; the
-    // words of a copy stay, and a number of another length builds a new row.
-    void rowNumbersAreWrittenInPlace() {
-        CellStore store = taggedStore(4, 3);
-        store.setCell(0, 1, "1");
-        store.setCell(0, 2, "2");
-        const PackedRow copy = store.packedRow(1);
-        store.setRowNumber(1, "7");
-        QCOMPARE(store.cell(0, 1), QByteArray("7"));
-        QVERIFY(copy.isSharedWith(store.packedRow(1)));
-        QCOMPARE(CellStore::cellOf(copy, 2), std::string_view(tag(2, 1).constData()));
+    // Column 0 of a numbered store reads as the row's number through every row
+    // operation, and the other cells move with their rows.
+    void numberedRowsFollowRowOperations_data() {
+        QTest::addColumn<int>("op");
+        QTest::addColumn<QList<int>>("origins"); // rows 1.. came from these rows (-1: empty)
+        QTest::newRow("insert") << 0 << QList<int>{1, -1, 2, 3};
+        QTest::newRow("delete") << 1 << QList<int>{1, 3};
+        QTest::newRow("move") << 2 << QList<int>{2, 3, 1};
+        QTest::newRow("permute") << 3 << QList<int>{3, 1, 2};
+        QTest::newRow("copy row") << 4 << QList<int>{1, 2, 1};
+        QTest::newRow("clear row") << 5 << QList<int>{1, -1, 3};
+        QTest::newRow("more rows") << 6 << QList<int>{1, 2, 3, -1, -1};
+        QTest::newRow("whole row written") << 7 << QList<int>{1, 2, 3};
+    }
+    void numberedRowsFollowRowOperations() {
+        QFETCH(int, op);
+        QFETCH(QList<int>, origins);
+        CellStore store = taggedStore(4, 4);
+        QCOMPARE(store.numberRows(1), 3);
+        QVERIFY(store.rowsNumbered());
+        switch (op) {
+        case 0:
+            store.insertRows(2, 1);
+            break;
+        case 1:
+            store.deleteRows(2, 1);
+            break;
+        case 2:
+            store.moveRow(1, 3);
+            break;
+        case 3:
+            store.permuteRows(1, {2, 0, 1});
+            break;
+        case 4:
+            store.copyRow(3, 1);
+            break;
+        case 5:
+            store.clearRow(2);
+            break;
+        case 6:
+            store.setRowCount(6);
+            break;
+        case 7:
+            store.setPackedRow(3, CellStore::packRow({"junk", "1:3", "2:3", "3:3"}));
+            break;
+        }
+        QCOMPARE(store.rowCount(), int(origins.size()) + 1);
+        QCOMPARE(store.cell(0, 0), tag(0, 0));
+        for (int r = 1; r < store.rowCount(); ++r) {
+            QCOMPARE(store.cell(0, r), QByteArray::number(r));
+            const int from = origins[r - 1];
+            for (int c = 1; c < 4; ++c)
+                QCOMPARE(store.cell(c, r), from < 0 ? QByteArray() : tag(c, from));
+        }
+        QVERIFY(store.rowsNumbered());
+        QCOMPARE(store.numberRows(1), 0);
+    }
 
-        const PackedRow other = store.packedRow(2);
-        store.setRowNumber(2, "10");
-        QCOMPARE(store.cell(0, 2), QByteArray("10"));
-        QCOMPARE(CellStore::cellOf(other, 0), std::string_view("2"));
-        QVERIFY(!other.isSharedWith(store.packedRow(2)));
+    // What moves or overwrites a number writes every number out as a cell first:
+    // column 0 then holds exactly what the numbering showed, changed only where
+    // the operation changes it.
+    void changingColumnZeroEndsNumbering_data() {
+        QTest::addColumn<int>("op");
+        QTest::addColumn<QList<QByteArray>>("column0"); // rows 1..3 afterwards
+        QTest::addColumn<bool>("numbered");
+        const QList<QByteArray> numbers{"1", "2", "3"};
+        QTest::newRow("same number") << 0 << numbers << true;
+        QTest::newRow("other text") << 1 << QList<QByteArray>{"1", "x", "3"} << false;
+        QTest::newRow("cleared") << 2 << QList<QByteArray>{"1", "", "3"} << false;
+        QTest::newRow("move column") << 3 << QList<QByteArray>{"1:1", "1:2", "1:3"} << false;
+        QTest::newRow("insert column") << 4 << QList<QByteArray>{"", "", ""} << false;
+        QTest::newRow("delete column") << 5 << QList<QByteArray>{"1:1", "1:2", "1:3"} << false;
+        QTest::newRow("clear column") << 6 << QList<QByteArray>{"", "", ""} << false;
+        QTest::newRow("copy column") << 7 << QList<QByteArray>{"2:1", "2:2", "2:3"} << false;
+        QTest::newRow("permute columns") << 8 << QList<QByteArray>{"2:1", "2:2", "2:3"} << false;
+        QTest::newRow("replace rows") << 9 << QList<QByteArray>{"a", "", ""} << false;
+        QTest::newRow("column 1 moves") << 10 << numbers << true;
+    }
+    void changingColumnZeroEndsNumbering() {
+        QFETCH(int, op);
+        QFETCH(QList<QByteArray>, column0);
+        QFETCH(bool, numbered);
+        CellStore store = taggedStore(4, 4);
+        store.numberRows(1);
+        switch (op) {
+        case 0:
+            store.setCell(0, 2, "2");
+            break;
+        case 1:
+            store.setCell(0, 2, "x");
+            break;
+        case 2:
+            store.setCell(0, 2, {});
+            break;
+        case 3:
+            store.moveCol(1, 0);
+            break;
+        case 4:
+            store.insertCols(0, 1);
+            break;
+        case 5:
+            store.deleteCols(0, 1);
+            break;
+        case 6:
+            store.clearCol(0);
+            break;
+        case 7:
+            store.copyCol(0, 2);
+            break;
+        case 8:
+            store.permuteCols(0, {2, 1, 0});
+            break;
+        case 9:
+            store.replaceRows({PackedRow(), CellStore::packRow({"a"}), PackedRow(), PackedRow()},
+                              4);
+            break;
+        case 10:
+            store.moveCol(1, 3);
+            break;
+        }
+        QCOMPARE(store.rowsNumbered(), numbered);
+        for (int r = 1; r < 4; ++r)
+            QCOMPARE(store.cell(0, r), column0[r - 1]);
+        // Without the numbering, column 0 moves with its rows.
+        store.insertRows(1, 1);
+        QCOMPARE(store.cell(0, 1), numbered ? QByteArray("1") : QByteArray());
+        QCOMPARE(store.cell(0, 3), numbered ? QByteArray("3") : column0[1]);
+    }
+
+    // Numbering starts only below rows that read their numbers already; others
+    // keep their texts and the numbers below are written as cells.
+    void numberRowsBelowForeignTextsWritesThem() {
+        CellStore store = taggedStore(4, 5);
+        store.setCell(0, 2, "2");
+        QCOMPARE(store.numberRows(3), 4);
+        QVERIFY(!store.rowsNumbered());
+        QCOMPARE(store.cell(0, 1), tag(0, 1));
+        QCOMPARE(store.cell(0, 2), QByteArray("2"));
+        QCOMPARE(store.cell(0, 3), QByteArray("3"));
+        QCOMPARE(store.cell(0, 4), QByteArray("4"));
+        QCOMPARE(store.numberRows(3), 0);
+    }
+
+    // Rows of every length share blocks or get their own, and keep their bytes
+    // while the rows around them come and go.
+    void rowsKeepTheirBytesWhileOthersGo_data() {
+        QTest::addColumn<int>("length");
+        for (int length : {1, 100, 8180, 8200, 70000, 200000})
+            QTest::newRow(QByteArray::number(length).constData()) << length;
+    }
+    void rowsKeepTheirBytesWhileOthersGo() {
+        QFETCH(int, length);
+        const QByteArray text(length, 'k');
+        std::vector<PackedRow> kept;
+        {
+            std::vector<PackedRow> others;
+            for (int i = 0; i < 3000; ++i) {
+                others.push_back(CellStore::packRow({QByteArray::number(i)}));
+                if (i % 1000 == 500)
+                    kept.push_back(CellStore::packRow({"a", text, QByteArray::number(i)}));
+            }
+        }
+        QCOMPARE(kept.size(), size_t(3));
+        for (size_t i = 0; i < kept.size(); ++i) {
+            QCOMPARE(CellStore::cellOf(kept[i], 1), std::string_view(text.constData()));
+            QCOMPARE(CellStore::cellOf(kept[i], 2),
+                     std::string_view(QByteArray::number(int(500 + 1000 * i)).constData()));
+        }
     }
 
     void rowMovesShareRows() {
