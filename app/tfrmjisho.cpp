@@ -164,7 +164,11 @@ void TfrmJisho::createDialogs() {
 }
 
 void TfrmJisho::createCommands() {
+    // The document holds the words from here on, in the shape the form gave
+    // the grid; the grid shows them.
     m_model = std::make_unique<DocumentModel>();
+    m_model->table() = grid().cells();
+    grid().setTable(m_model->sharedTable());
     m_editing = std::make_unique<EditingCommands>(EditingCommands::Parts{
         m_state,
         grid(),
