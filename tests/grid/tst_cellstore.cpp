@@ -3,8 +3,13 @@
 #include "platform/sjis.h"
 
 #include <QTest>
+#include <functional>
 
 using namespace kelvari;
+
+// One change of a store, for tables of cases.
+using StoreOp = std::function<void(CellStore &)>;
+Q_DECLARE_METATYPE(StoreOp)
 
 namespace {
 
@@ -383,49 +388,31 @@ private slots:
     // Column 0 of a numbered store reads as the row's number through every row
     // operation, and the other cells move with their rows.
     void numberedRowsFollowRowOperations_data() {
-        QTest::addColumn<int>("op");
+        QTest::addColumn<StoreOp>("op");
         QTest::addColumn<QList<int>>("origins"); // rows 1.. came from these rows (-1: empty)
-        QTest::newRow("insert") << 0 << QList<int>{1, -1, 2, 3};
-        QTest::newRow("delete") << 1 << QList<int>{1, 3};
-        QTest::newRow("move") << 2 << QList<int>{2, 3, 1};
-        QTest::newRow("permute") << 3 << QList<int>{3, 1, 2};
-        QTest::newRow("copy row") << 4 << QList<int>{1, 2, 1};
-        QTest::newRow("clear row") << 5 << QList<int>{1, -1, 3};
-        QTest::newRow("more rows") << 6 << QList<int>{1, 2, 3, -1, -1};
-        QTest::newRow("whole row written") << 7 << QList<int>{1, 2, 3};
+        const auto row = [](const char *name, StoreOp op, QList<int> origins) {
+            QTest::newRow(name) << op << origins;
+        };
+        row("insert", [](CellStore &s) { s.insertRows(2, 1); }, {1, -1, 2, 3});
+        row("delete", [](CellStore &s) { s.deleteRows(2, 1); }, {1, 3});
+        row("move", [](CellStore &s) { s.moveRow(1, 3); }, {2, 3, 1});
+        row("permute", [](CellStore &s) { s.permuteRows(1, {2, 0, 1}); }, {3, 1, 2});
+        row("copy row", [](CellStore &s) { s.copyRow(3, 1); }, {1, 2, 1});
+        row("clear row", [](CellStore &s) { s.clearRow(2); }, {1, -1, 3});
+        row("more rows", [](CellStore &s) { s.setRowCount(6); }, {1, 2, 3, -1, -1});
+        row("whole row written",
+            [](CellStore &s) {
+                s.setPackedRow(3, CellStore::packRow({"junk", "1:3", "2:3", "3:3"}));
+            },
+            {1, 2, 3});
     }
     void numberedRowsFollowRowOperations() {
-        QFETCH(int, op);
+        QFETCH(StoreOp, op);
         QFETCH(QList<int>, origins);
         CellStore store = taggedStore(4, 4);
         QCOMPARE(store.numberRows(1), 3);
         QVERIFY(store.rowsNumbered());
-        switch (op) {
-        case 0:
-            store.insertRows(2, 1);
-            break;
-        case 1:
-            store.deleteRows(2, 1);
-            break;
-        case 2:
-            store.moveRow(1, 3);
-            break;
-        case 3:
-            store.permuteRows(1, {2, 0, 1});
-            break;
-        case 4:
-            store.copyRow(3, 1);
-            break;
-        case 5:
-            store.clearRow(2);
-            break;
-        case 6:
-            store.setRowCount(6);
-            break;
-        case 7:
-            store.setPackedRow(3, CellStore::packRow({"junk", "1:3", "2:3", "3:3"}));
-            break;
-        }
+        op(store);
         QCOMPARE(store.rowCount(), int(origins.size()) + 1);
         QCOMPARE(store.cell(0, 0), tag(0, 0));
         for (int r = 1; r < store.rowCount(); ++r) {
@@ -442,64 +429,43 @@ private slots:
     // column 0 then holds exactly what the numbering showed, changed only where
     // the operation changes it.
     void changingColumnZeroEndsNumbering_data() {
-        QTest::addColumn<int>("op");
+        QTest::addColumn<StoreOp>("op");
         QTest::addColumn<QList<QByteArray>>("column0"); // rows 1..3 afterwards
         QTest::addColumn<bool>("numbered");
+        const auto row = [](const char *name, StoreOp op, QList<QByteArray> column0) {
+            QTest::newRow(name) << op << column0 << false;
+        };
         const QList<QByteArray> numbers{"1", "2", "3"};
-        QTest::newRow("same number") << 0 << numbers << true;
-        QTest::newRow("other text") << 1 << QList<QByteArray>{"1", "x", "3"} << false;
-        QTest::newRow("cleared") << 2 << QList<QByteArray>{"1", "", "3"} << false;
-        QTest::newRow("move column") << 3 << QList<QByteArray>{"1:1", "1:2", "1:3"} << false;
-        QTest::newRow("insert column") << 4 << QList<QByteArray>{"", "", ""} << false;
-        QTest::newRow("delete column") << 5 << QList<QByteArray>{"1:1", "1:2", "1:3"} << false;
-        QTest::newRow("clear column") << 6 << QList<QByteArray>{"", "", ""} << false;
-        QTest::newRow("copy column") << 7 << QList<QByteArray>{"2:1", "2:2", "2:3"} << false;
-        QTest::newRow("permute columns") << 8 << QList<QByteArray>{"2:1", "2:2", "2:3"} << false;
-        QTest::newRow("replace rows") << 9 << QList<QByteArray>{"a", "", ""} << false;
-        QTest::newRow("column 1 moves") << 10 << numbers << true;
+        QTest::newRow("same number")
+            << StoreOp([](CellStore &s) { s.setCell(0, 2, "2"); }) << numbers << true;
+        QTest::newRow("column 1 moves")
+            << StoreOp([](CellStore &s) { s.moveCol(1, 3); }) << numbers << true;
+        row("other text", [](CellStore &s) { s.setCell(0, 2, "x"); }, {"1", "x", "3"});
+        row("cleared", [](CellStore &s) { s.setCell(0, 2, {}); }, {"1", "", "3"});
+        row("move column", [](CellStore &s) { s.moveCol(1, 0); }, {"1:1", "1:2", "1:3"});
+        row("insert column", [](CellStore &s) { s.insertCols(0, 1); }, {"", "", ""});
+        row("delete column", [](CellStore &s) { s.deleteCols(0, 1); }, {"1:1", "1:2", "1:3"});
+        row("clear column", [](CellStore &s) { s.clearCol(0); }, {"", "", ""});
+        row("copy column", [](CellStore &s) { s.copyCol(0, 2); }, {"2:1", "2:2", "2:3"});
+        row("permute columns",
+            [](CellStore &s) {
+                s.permuteCols(0, {2, 1, 0});
+            },
+            {"2:1", "2:2", "2:3"});
+        row("replace rows",
+            [](CellStore &s) {
+                s.replaceRows({PackedRow(), CellStore::packRow({"a"}), PackedRow(), PackedRow()},
+                              4);
+            },
+            {"a", "", ""});
     }
     void changingColumnZeroEndsNumbering() {
-        QFETCH(int, op);
+        QFETCH(StoreOp, op);
         QFETCH(QList<QByteArray>, column0);
         QFETCH(bool, numbered);
         CellStore store = taggedStore(4, 4);
         store.numberRows(1);
-        switch (op) {
-        case 0:
-            store.setCell(0, 2, "2");
-            break;
-        case 1:
-            store.setCell(0, 2, "x");
-            break;
-        case 2:
-            store.setCell(0, 2, {});
-            break;
-        case 3:
-            store.moveCol(1, 0);
-            break;
-        case 4:
-            store.insertCols(0, 1);
-            break;
-        case 5:
-            store.deleteCols(0, 1);
-            break;
-        case 6:
-            store.clearCol(0);
-            break;
-        case 7:
-            store.copyCol(0, 2);
-            break;
-        case 8:
-            store.permuteCols(0, {2, 1, 0});
-            break;
-        case 9:
-            store.replaceRows({PackedRow(), CellStore::packRow({"a"}), PackedRow(), PackedRow()},
-                              4);
-            break;
-        case 10:
-            store.moveCol(1, 3);
-            break;
-        }
+        op(store);
         QCOMPARE(store.rowsNumbered(), numbered);
         for (int r = 1; r < 4; ++r)
             QCOMPARE(store.cell(0, r), column0[r - 1]);
