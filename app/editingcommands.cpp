@@ -112,8 +112,8 @@ void EditingCommands::RestoreUndo() {
 
 void EditingCommands::RenumberRows(int firstRow) {
     TmStrGrid &grid = m.sgJisho;
-    // Straight into the cell store and shown once: a million rows are renumbered
-    // after every insertion and deletion.
+    // The table reads column 0 from each row's place, so after an insertion or a
+    // deletion nothing is written; the view hears only of numbers that changed.
     const int last = numberRows(grid.cells(), firstRow);
     if (last > 0)
         grid.notifyCellsChanged(0, firstRow, 0, last);
