@@ -1,6 +1,5 @@
 #include "app/commandrunner.h"
 
-#include "document/wordlist.h"
 #include "grid/tmstrgrid.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -54,8 +53,6 @@ bool CommandRunner::run(const std::function<void()> &command, Table table) {
     if (found) {
         const auto bulk = m.grid.bulkChange();
         m.grid.cells() = std::move(found->cells);
-        // Row numbers are written in place, also into shared rows; write them anew.
-        numberRows(m.grid.cells());
         m.comment.setText(found->comment);
     }
     m.dialogs.error(m.owner, messageFor(failure));

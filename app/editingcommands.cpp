@@ -231,9 +231,9 @@ void EditingCommands::removeRows(const std::vector<int> &rows) {
 
 void EditingCommands::RenumberRows(int firstRow) {
     TmStrGrid &grid = m.sgJisho;
-    // Straight into the cell store and shown once: a million rows are renumbered
-    // after every insertion and deletion.
-    const int last = numberRows(grid.cells(), firstRow);
+    // The table reads column 0 from each row's place, so after an insertion or a
+    // deletion nothing is written; the view hears only of numbers that changed.
+    const int last = numberRows(m.table, firstRow);
     if (last > 0)
         grid.notifyCellsChanged(0, firstRow, 0, last);
 }
@@ -338,7 +338,7 @@ void EditingCommands::sgJishoClick() {
     const TmStrGrid &grid = m.sgJisho;
     // Looked up in place, and only when it can be a name: this runs at every move
     // of the cursor, and the cell may hold hundreds of megabytes.
-    const std::string_view cell = grid.cells().cellView(3, grid.Row());
+    const std::string_view cell = m.table.cellView(3, grid.Row());
     const qsizetype size = static_cast<qsizetype>(cell.size());
     const int index = size > longestName(m_hinsiIndex)
                           ? -1

@@ -22,6 +22,7 @@ class QWidget;
 
 namespace kelvari {
 
+class CellStore;
 class Dialogs;
 class TmStrGrid;
 struct MainWindowState;
@@ -32,6 +33,7 @@ public:
     struct Parts {
         MainWindowState &state;
         TmStrGrid &sgJisho;
+        CellStore &table; // the document's words, which sgJisho shows
         QWidget &window;
         QLineEdit &edtComment;
         QButtonGroup &rgHinsi; // the 41 names, ids 0 to 40

@@ -181,10 +181,15 @@ void TfrmJisho::createDialogs() {
 }
 
 void TfrmJisho::createCommands() {
+    // The document holds the words from here on, in the shape the form gave
+    // the grid; the grid shows them.
     m_model = std::make_unique<DocumentModel>();
+    m_model->table() = grid().cells();
+    grid().setTable(m_model->sharedTable());
     m_editing = std::make_unique<EditingCommands>(EditingCommands::Parts{
         m_state,
         grid(),
+        m_model->table(),
         *this,
         *ui->edtComment,
         *ui->rgHinsiButtons,
@@ -193,8 +198,8 @@ void TfrmJisho::createCommands() {
         *ui->mmPaste,
         {ui->mmUndo, ui->mmCut, ui->mmCopy, ui->mmPaste, ui->mmAdd, ui->mmDelete},
         m_dialogs});
-    m_grammar = std::make_unique<GrammarCommand>(
-        GrammarCommand::Parts{m_dialogs, grid(), *ui->edtComment, *BeepDlg5, *BeepDlg6, this});
+    m_grammar = std::make_unique<GrammarCommand>(GrammarCommand::Parts{
+        m_dialogs, m_model->table(), *ui->edtComment, *BeepDlg5, *BeepDlg6, this});
     DocumentCommands::Parts parts{
         .model = *m_model,
         .state = m_state,

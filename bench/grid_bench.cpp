@@ -1,7 +1,8 @@
-// Grid figures on a million word rows: fill, row insertion and deletion through
-// the grid widget (offscreen), whole-row sorts by each key type against a raw
-// std::stable_sort of the same keys, undo, a search that visits every cell,
-// and the grid file round trip. Prints one JSON object on its last line.
+// Grid figures on a million word rows, numbered as the editor numbers them:
+// fill, row insertion and deletion through the grid widget (offscreen),
+// whole-row sorts by each key type against a raw std::stable_sort of the same
+// keys, undo, a search that visits every cell, and the grid file round trip.
+// Prints one JSON object on its last line.
 
 #include "bench/benchsupport.h"
 #include "grid/cellstore.h"
@@ -126,17 +127,20 @@ int main(int argc, char **argv) {
         cells.reserveRows(rows + 1);
         cells.setPackedRow(
             0, CellStore::packRow({QByteArrayView(), sj(u"読み"), sj(u"単語"), sj(u"品詞")}));
+        // Numbered as the editor's word table is: column 0 reads each row's
+        // number from its place, so sorts keep it without rewriting rows.
         std::vector<QByteArrayView> fields(4);
         for (int r = 1; r <= rows; ++r) {
-            const QByteArray number = QByteArray::number(r);
             const QByteArray a = reading(), b = word();
-            fields[0] = number;
+            fields[0] = QByteArrayView();
             fields[1] = a;
             fields[2] = b;
             fields[3] = pos[rng.bounded(quint32(pos.size()))];
             cells.setPackedRow(r, CellStore::packRow(fields));
         }
+        cells.numberRows(1);
     });
+    out.insert(QStringLiteral("row_numbers"), QStringLiteral("derived from the row index"));
 
     // The first change of shape after a reset also pays for the row header
     // growing its table of a million sections; the second one shows the usual cost.

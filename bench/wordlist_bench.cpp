@@ -115,13 +115,14 @@ int main(int argc, char *argv[]) {
     const double baselineRead = ms(t);
     const double baselineReadCpu = cpuNowMs() - cpu;
 
-    TmStrGrid grid;
+    // As in the editor: the document holds the words, the grid shows them.
+    DocumentModel document;
+    TmStrGrid grid(document.sharedTable());
     grid.SetColCount(WordColumn::Count);
     grid.SetRowCount(101);
 
-    // As the document commands load: the rows go from the reader to the grid,
+    // As the document commands load: the rows go from the reader to the table,
     // and the document's snapshot shares them.
-    DocumentModel document;
     t.restart();
     cpu = cpuNowMs();
     QElapsedTimer part;
@@ -138,7 +139,7 @@ int main(int argc, char *argv[]) {
         partCpu = cpuNowMs();
         {
             const auto bulk = grid.bulkChange();
-            loaded = applyWordList(grid.cells(), std::move(content), LoadMode::Open, 1, 100);
+            loaded = applyWordList(document.table(), std::move(content), LoadMode::Open, 1, 100);
         }
         comment = document.setLoadedComment(*loaded.comment);
         fillMs = ms(part);
@@ -146,7 +147,7 @@ int main(int argc, char *argv[]) {
     }
     part.restart();
     partCpu = cpuNowMs();
-    document.RecordSnapshot(grid.cells(), comment);
+    document.RecordSnapshot(document.table(), comment);
     const double snapshotMs = ms(part);
     const double snapshotCpu = cpuNowMs() - partCpu;
     const double loadMs = ms(t);
@@ -154,13 +155,13 @@ int main(int argc, char *argv[]) {
 
     t.restart();
     cpu = cpuNowMs();
-    const GrammarReport report = runGrammarCheck(grid.cells());
+    const GrammarReport report = runGrammarCheck(document.table());
     const double checkMs = ms(t);
     const double checkCpu = cpuNowMs() - cpu;
 
     t.restart();
     cpu = cpuNowMs();
-    const bool modified = document.IsDocumentModified(grid.cells(), comment);
+    const bool modified = document.IsDocumentModified(document.table(), comment);
     const double modifiedMs = ms(t);
     const double modifiedCpu = cpuNowMs() - cpu;
 
@@ -171,7 +172,7 @@ int main(int argc, char *argv[]) {
     const bench::Timing save = bench::medianTiming(kWriteRuns, [&] {
         writeWordListFile(savePath,
                           makeJmfHeader(savePath, *loaded.comment, QDateTime::currentDateTime()),
-                          grid.cells());
+                          document.table());
     });
     QByteArray saved;
     {

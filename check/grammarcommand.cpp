@@ -3,7 +3,6 @@
 #include "check/grammarcheck.h"
 #include "check/reportexcerpt.h"
 #include "check/tfrmerror.h"
-#include "grid/tmstrgrid.h"
 #include "platform/busycursor.h"
 #include "platform/dialogs.h"
 #include "platform/sjis.h"
@@ -55,7 +54,7 @@ void GrammarCommand::mmBunpoClick(bool fromMenu) {
     ReportExcerpt excerpt(TfrmError::MaxErrorLines);
     const bool errorsFound = [&] {
         const BusyCursor busy;
-        return runGrammarCheck(m_parts.sgJisho.cells(), excerpt.sink());
+        return runGrammarCheck(m_parts.table, excerpt.sink());
     }();
     if (errorsFound) {
         showReport(excerpt.lines());

@@ -1,5 +1,5 @@
 #pragma once
-// The window side of the grammar check: runs the check over the word grid, shows
+// The window side of the grammar check: runs the check over the word table, shows
 // the errors in the one report window, and refuses saving or converting while
 // errors remain.
 
@@ -19,15 +19,15 @@ namespace kelvari {
 
 class Dialogs;
 class TBeepDialog;
+class CellStore;
 class TfrmError;
-class TmStrGrid;
 
 class GrammarCommand : public QObject {
     Q_OBJECT
 public:
     struct Parts {
         Dialogs &dialogs;
-        TmStrGrid &sgJisho;
+        const CellStore &table; // the document's words, as sgJisho shows them
         QLineEdit &edtComment;
         TBeepDialog &BeepDlg5;    // "no errors" after a check from the menu
         TBeepDialog &BeepDlg6;    // the gate's refusal

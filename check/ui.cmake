@@ -4,5 +4,5 @@ kelvari_library(kelvari_check_ui
     tfrmerror.cpp tfrmerror.h tfrmerror.ui
     grammarcommand.cpp grammarcommand.h
     conversioncommand.cpp conversioncommand.h
-  LIBS kelvari_check kelvari_document kelvari_settings kelvari_grid_ui kelvari_widgets kelvari_platform_ui
+  LIBS kelvari_check kelvari_document kelvari_settings kelvari_widgets kelvari_platform_ui
        Qt6::Widgets)

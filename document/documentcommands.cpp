@@ -91,11 +91,11 @@ QString DocumentCommands::startFolder() const {
 // ---------------------------------------------------------------- modified test
 
 void DocumentCommands::RecordSnapshot() {
-    m.model.RecordSnapshot(m.sgJisho.cells(), m.edtComment.text());
+    m.model.RecordSnapshot(m.model.table(), m.edtComment.text());
 }
 
 bool DocumentCommands::IsDocumentModified() const {
-    return m.model.IsDocumentModified(m.sgJisho.cells(), m.edtComment.text());
+    return m.model.IsDocumentModified(m.model.table(), m.edtComment.text());
 }
 
 int DocumentCommands::AskToSave() {
@@ -163,7 +163,7 @@ bool DocumentCommands::loadWordList(const QString &path, LoadMode mode) {
     TmStrGrid &grid = m.sgJisho;
     const LoadResult result = [&] {
         const auto bulk = grid.bulkChange();
-        return applyWordList(grid.cells(), std::move(file), mode, grid.Row(), m.state.MaxRow);
+        return applyWordList(m.model.table(), std::move(file), mode, grid.Row(), m.state.MaxRow);
     }();
     busy.reset();
     if (result.comment)
@@ -210,7 +210,7 @@ void DocumentCommands::saveWordList(const QString &path) {
         return;
     // A list that skipped the check may hold rows its lines would not give back:
     // such a file would lose them on the next open. Nothing is written.
-    const std::vector<UnwritableRow> unwritable = unwritableRows(m.sgJisho.cells());
+    const std::vector<UnwritableRow> unwritable = unwritableRows(m.model.table());
     if (!unwritable.empty()) {
         showError(unwritableMessage(unwritable));
         return;
@@ -219,7 +219,7 @@ void DocumentCommands::saveWordList(const QString &path) {
         makeJmfHeader(path, doc.commentBytes(m.edtComment.text()), QDateTime::currentDateTime());
     {
         const BusyCursor busy;
-        writeWordListFile(path, header, m.sgJisho.cells());
+        writeWordListFile(path, header, m.model.table());
     }
     doc.setSaveSucceeded(true);
     RecordSnapshot();
@@ -233,7 +233,7 @@ void DocumentCommands::clearDocument() {
     const int maxRow = std::max(m.state.MaxRow, 1);
     {
         const auto bulk = grid.bulkChange();
-        CellStore &cells = grid.cells();
+        CellStore &cells = m.model.table();
         for (int row = 1; row <= cells.rowCount(); ++row)
             for (int col = 0; col <= 3; ++col)
                 cells.setCell(col, row, {});

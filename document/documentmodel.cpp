@@ -6,7 +6,8 @@
 
 namespace kelvari {
 
-DocumentModel::DocumentModel(QObject *parent) : QObject(parent) {}
+DocumentModel::DocumentModel(QObject *parent)
+    : QObject(parent), m_table(std::make_shared<CellStore>()) {}
 
 DocumentModel::~DocumentModel() = default;
 

@@ -1,5 +1,5 @@
 #pragma once
-// The open document, apart from its words (which the grid holds): its name, the
+// The open document: its word table (which the grid shows), its name, the
 // counter for the names of new documents, the snapshot that the modified test
 // compares with, the outcome of the last save, the file history, the caption's
 // path and whether the conversion commands apply. The document commands change
@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace kelvari {
 
@@ -22,6 +23,13 @@ class DocumentModel : public QObject {
 public:
     explicit DocumentModel(QObject *parent = nullptr);
     ~DocumentModel() override;
+
+    // --- words ---
+    // The word table, shared with the grid that shows it; the document, editing,
+    // check and conversion commands read and change it.
+    CellStore &table() { return *m_table; }
+    const CellStore &table() const { return *m_table; }
+    const std::shared_ptr<CellStore> &sharedTable() const { return m_table; }
 
     // --- name ---
     // The full path, or the bare "新規辞書<N>.jmf" of a never-saved document.
@@ -85,6 +93,7 @@ signals:
     void conversionEnabledChanged(bool enabled);
 
 private:
+    std::shared_ptr<CellStore> m_table;
     QString m_currentFileName;
     int m_newFileCounter = 0;
     QString m_titlePath;

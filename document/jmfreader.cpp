@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -230,10 +229,9 @@ private:
             m_onRow(f);
             return true;
         }
-        std::vector<PackedRow> &rows = m_content.m_rows;
-        const auto numbered = std::to_chars(m_number, m_number + sizeof m_number, rows.size() + 1);
-        rows.push_back(CellStore::packRow({QByteArrayView(m_number, numbered.ptr - m_number),
-                                           f.reading, f.word, f.partOfSpeech}));
+        // Column 0 stays empty: a word list numbers its rows by their places.
+        m_content.m_rows.push_back(
+            CellStore::packRow({QByteArrayView(), f.reading, f.word, f.partOfSpeech}));
         return true;
     }
 
@@ -243,7 +241,6 @@ private:
     std::optional<Utf8Detector> m_utf8; // from a marker line on
     bool m_encodingOnly = false;
     bool m_firstLineSeen = false;
-    char m_number[24];
 };
 
 QString notAWordListMessage() {

@@ -30,8 +30,8 @@ public:
     qsizetype rowCount() const { return qsizetype(m_rows.size()); }
     // Views into the rows, valid while this object lives.
     DataLineFields row(qsizetype index) const;
-    // The rows as grid rows 1, 2, ... of an opened list (the row number, reading,
-    // word and part of speech), taken out of this object.
+    // The rows as grid rows 1, 2, ... of an opened list (column 0 empty, then
+    // reading, word and part of speech), taken out of this object.
     std::vector<PackedRow> takePackedRows() { return std::move(m_rows); }
 
 private:

@@ -3,23 +3,9 @@
 #include "platform/sjis.h"
 
 #include <algorithm>
-#include <charconv>
 #include <vector>
 
 namespace kelvari {
-namespace {
-
-struct RowNumber {
-    char buf[16];
-    qsizetype len;
-    explicit RowNumber(int row) {
-        const auto res = std::to_chars(buf, buf + sizeof buf, row);
-        len = res.ptr - buf;
-    }
-    QByteArrayView view() const { return QByteArrayView(buf, len); }
-};
-
-} // namespace
 
 int rowCountAfterLoad(int lastRow, int maxRow) {
     const qint64 wanted = qint64(lastRow) + maxRow / 2;
@@ -31,17 +17,7 @@ bool isBlankWordRow(const CellStore &cells, int row) {
 }
 
 int numberRows(CellStore &cells, int firstRow) {
-    int lastWritten = 0;
-    const int count = cells.rowCount();
-    for (int row = std::max(firstRow, 1); row < count; ++row) {
-        const RowNumber number(row);
-        const std::string_view current = cells.cellView(WordColumn::Number, row);
-        if (QByteArrayView(current.data(), qsizetype(current.size())) == number.view())
-            continue;
-        cells.setRowNumber(row, number.view());
-        lastWritten = row;
-    }
-    return lastWritten;
+    return cells.numberRows(firstRow);
 }
 
 LoadResult applyWordList(CellStore &cells, JmfContent content, LoadMode mode, int cursorRow,
@@ -56,7 +32,7 @@ LoadResult applyWordList(CellStore &cells, JmfContent content, LoadMode mode, in
 
     cells.reserveRows(std::max(newCount, oldCount) + 1);
     if (first == 0 && colCount <= WordColumn::Count) {
-        // The file's rows are numbered for this place already: the grid shares them.
+        // The grid shares the file's rows; their numbers come from their places.
         cells.assignRows(1, content.takePackedRows(), WordColumn::Count);
     } else {
         std::vector<QByteArrayView> fields;
@@ -64,9 +40,8 @@ LoadResult applyWordList(CellStore &cells, JmfContent content, LoadMode mode, in
         for (int i = 0; i < loaded; ++i) {
             const int row = first + 1 + i;
             const DataLineFields f = content.row(i);
-            const RowNumber number(row);
             fields.clear();
-            fields.push_back(number.view());
+            fields.push_back(QByteArrayView()); // the number comes from the row's place
             fields.push_back(f.reading);
             fields.push_back(f.word);
             fields.push_back(f.partOfSpeech);
@@ -98,7 +73,7 @@ LoadResult applyWordList(CellStore &cells, JmfContent content, LoadMode mode, in
     }
 
     cells.setRowCount(newCount);
-    numberRows(cells, mode == LoadMode::Open ? last + 1 : 1);
+    numberRows(cells, 1);
     result.lastRow = last;
     result.rowCount = newCount;
     return result;

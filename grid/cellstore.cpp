@@ -4,9 +4,11 @@
 
 #include <QString>
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <string>
 #include <utility>
@@ -23,19 +25,88 @@
 //
 // Rows are never written in place: every change builds a new row, so copies
 // held elsewhere (a snapshot of the document) keep their text.
+//
+// Rows live in blocks of 64 KB that hold many rows each: a block goes when its
+// last row goes. A row built on its own (an edit) goes into the block that its
+// thread is filling, so a million loaded rows cost a few hundred allocations
+// instead of a million. Only a long row gets a block of its own.
 
 namespace kelvari {
 
 // --- PackedRow ------------------------------------------------------------
 
+namespace {
+
+struct alignas(8) RowBlock {
+    std::atomic<std::uint32_t> ref;
+};
+
+constexpr std::size_t kBlockBytes = 64 * 1024;
+// A row longer than this gets a block of its own, so a block wastes little at its end.
+constexpr std::size_t kLongRow = kBlockBytes / 8;
+
+// Rows start on 4-byte boundaries: their heads are read as 32-bit numbers.
+constexpr std::size_t roundUp(std::size_t n) {
+    return (n + 3) & ~std::size_t(3);
+}
+
+RowBlock *newBlock(std::size_t bytes) {
+    void *memory = ::operator new(bytes);
+    return new (memory) RowBlock{{1}};
+}
+
+void releaseBlock(RowBlock *block) noexcept {
+    if (block->ref.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        block->~RowBlock();
+        ::operator delete(block);
+    }
+}
+
+// The block this thread fills with new rows; it holds one reference of its own.
+struct BlockFiller {
+    RowBlock *block = nullptr;
+    std::size_t used = 0;
+    ~BlockFiller() {
+        if (block)
+            releaseBlock(block);
+    }
+    // Room for `bytes` (rounded) in the current block, or a fresh block.
+    char *place(std::size_t bytes, RowBlock *&owner) {
+        if (!block || used + bytes > kBlockBytes) {
+            if (block)
+                releaseBlock(block);
+            block = newBlock(kBlockBytes);
+            used = sizeof(RowBlock);
+        }
+        char *at = reinterpret_cast<char *>(block) + used;
+        used += bytes;
+        block->ref.fetch_add(1, std::memory_order_relaxed);
+        owner = block;
+        return at;
+    }
+};
+
+thread_local BlockFiller t_filler;
+
+} // namespace
+
 PackedRow PackedRow::allocate(std::size_t size) {
     PackedRow row;
     if (size == 0)
         return row;
-    if (size > std::numeric_limits<std::uint32_t>::max())
+    if (size > std::numeric_limits<std::uint32_t>::max() - sizeof(RowBlock) - sizeof(Head) - 3)
         throw AppError(QStringLiteral("Grid row too long"));
-    void *memory = ::operator new(sizeof(Data) + size);
-    row.m_d = new (memory) Data{{1}, static_cast<std::uint32_t>(size)};
+    const std::size_t bytes = roundUp(sizeof(Head) + size);
+    RowBlock *owner = nullptr;
+    char *at = nullptr;
+    if (bytes > kLongRow) {
+        owner = newBlock(sizeof(RowBlock) + bytes);
+        at = reinterpret_cast<char *>(owner) + sizeof(RowBlock);
+    } else {
+        at = t_filler.place(bytes, owner);
+    }
+    const auto fromBlock = static_cast<std::uint32_t>(at - reinterpret_cast<char *>(owner));
+    row.m_d = new (at) Head{fromBlock, static_cast<std::uint32_t>(size)};
     return row;
 }
 
@@ -43,11 +114,21 @@ PackedRow::PackedRow(std::string_view text)
     : PackedRow(
           build(text.size(), [text](char *out) { std::memcpy(out, text.data(), text.size()); })) {}
 
+namespace {
+RowBlock *blockOf(const void *head, std::uint32_t fromBlock) noexcept {
+    return reinterpret_cast<RowBlock *>(
+        const_cast<char *>(static_cast<const char *>(head) - fromBlock));
+}
+} // namespace
+
+void PackedRow::retain() const noexcept {
+    if (m_d)
+        blockOf(m_d, m_d->fromBlock)->ref.fetch_add(1, std::memory_order_relaxed);
+}
+
 void PackedRow::release() noexcept {
-    if (m_d && m_d->ref.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        m_d->~Data();
-        ::operator delete(m_d);
-    }
+    if (m_d)
+        releaseBlock(blockOf(m_d, m_d->fromBlock));
     m_d = nullptr;
 }
 
@@ -152,19 +233,6 @@ size_t offsetOf(std::string_view row, int col) {
     return std::min(pos, row.size());
 }
 
-// Writes `text` over cell `col` of `row`, whose bytes start at `data`, when it
-// is exactly as long as the cell's text; false (nothing written) otherwise.
-bool overwriteSameLength(std::string_view row, char *data, int col, QByteArrayView text) {
-    if (!data || text.isEmpty())
-        return false;
-    size_t pos = offsetOf(row, col);
-    std::string_view old;
-    if (!nextCell(row, pos, old) || old.size() != static_cast<size_t>(text.size()))
-        return false;
-    std::copy(text.begin(), text.end(), data + (pos - old.size()));
-    return true;
-}
-
 // The first `col` cells of a row, trailing empty cells trimmed.
 PackedRow prefixOf(std::string_view row, int col) {
     return pack(unpack(row.substr(0, offsetOf(row, col))));
@@ -174,6 +242,49 @@ void checkIndex(int index) {
     if (index < 0)
         rangeError();
 }
+
+// The texts of the row numbers, made once per run of 16384 numbers when one of
+// them is first read and kept for the program's life: a view of a number stays
+// valid, as a view of a stored cell does until the next change.
+class NumberTexts {
+public:
+    static std::string_view of(int number) {
+        const auto chunk = static_cast<std::size_t>(number) / kPerChunk;
+        const Chunk *c = s_chunks[chunk].load(std::memory_order_acquire);
+        if (!c)
+            c = make(chunk);
+        const std::size_t i = static_cast<std::size_t>(number) % kPerChunk;
+        return std::string_view(c->text.data() + c->ends[i], c->ends[i + 1] - c->ends[i]);
+    }
+
+private:
+    static constexpr std::size_t kPerChunk = 16384;
+    static constexpr std::size_t kChunks =
+        (static_cast<std::size_t>(std::numeric_limits<int>::max()) + kPerChunk) / kPerChunk;
+    struct Chunk {
+        std::string text;
+        std::vector<std::uint32_t> ends; // ends[i] .. ends[i + 1]: number i of the chunk
+    };
+    static const Chunk *make(std::size_t chunk) {
+        const std::lock_guard<std::mutex> lock(s_making);
+        if (const Chunk *made = s_chunks[chunk].load(std::memory_order_acquire))
+            return made;
+        auto *c = new Chunk; // kept for the program's life, as the views into it are
+        c->ends.reserve(kPerChunk + 1);
+        c->ends.push_back(0);
+        char buf[16];
+        for (std::size_t i = 0; i < kPerChunk; ++i) {
+            const long long number = static_cast<long long>(chunk * kPerChunk + i);
+            const auto res = std::to_chars(buf, buf + sizeof buf, number);
+            c->text.append(buf, static_cast<std::size_t>(res.ptr - buf));
+            c->ends.push_back(static_cast<std::uint32_t>(c->text.size()));
+        }
+        s_chunks[chunk].store(c, std::memory_order_release);
+        return c;
+    }
+    static inline std::atomic<const Chunk *> s_chunks[kChunks] = {};
+    static inline std::mutex s_making;
+};
 
 } // namespace
 
@@ -221,6 +332,8 @@ QByteArray CellStore::cell(int col, int row) const {
 }
 
 std::string_view CellStore::cellView(int col, int row) const {
+    if (isNumbered(col, row))
+        return NumberTexts::of(row);
     if (col < 0 || row < 0 || static_cast<size_t>(row) >= m_rows.size())
         return {};
     return cellOf(m_rows[static_cast<size_t>(row)], col);
@@ -229,18 +342,20 @@ std::string_view CellStore::cellView(int col, int row) const {
 void CellStore::setCell(int col, int row, QByteArrayView text) {
     checkIndex(col);
     checkIndex(row);
+    if (isNumbered(col, row)) {
+        const std::string_view number = NumberTexts::of(row);
+        if (QByteArrayView(number.data(), static_cast<qsizetype>(number.size())) == text)
+            return;
+        // The text may lie in a row that writing the numbers out replaces.
+        const QByteArray kept = text.toByteArray();
+        storeNumbers();
+        setCell(col, row, kept);
+        return;
+    }
     if (text.isEmpty() && static_cast<size_t>(row) >= m_rows.size())
         return;
     ensureRow(row);
     PackedRow &packed = m_rows[static_cast<size_t>(row)];
-    // A text as long as the cell's own (renumbering a million rows) is written
-    // over it in place, without repacking the row, unless a copy of the row
-    // (a snapshot) still needs the old text.
-    if (overwriteSameLength(packed, packed.unsharedData(), col, text)) {
-        if (col >= m_colCount)
-            m_hasOutsideCols = true;
-        return;
-    }
     std::vector<std::string_view> cells = unpack(packed);
     if (static_cast<size_t>(col) >= cells.size()) {
         if (text.isEmpty())
@@ -254,14 +369,37 @@ void CellStore::setCell(int col, int row, QByteArrayView text) {
         m_hasOutsideCols = true;
 }
 
-void CellStore::setRowNumber(int row, QByteArrayView number) {
-    checkIndex(row);
-    if (static_cast<size_t>(row) < m_rows.size()) {
-        PackedRow &packed = m_rows[static_cast<size_t>(row)];
-        if (overwriteSameLength(packed, packed.dataOfAllCopies(), 0, number))
-            return;
+int CellStore::numberRows(int firstRow) {
+    if (m_numbered)
+        return 0;
+    firstRow = std::max(firstRow, 1);
+    bool aboveNumbered = true;
+    for (int row = 1; row < std::min(firstRow, m_rowCount) && aboveNumbered; ++row)
+        aboveNumbered = cellView(0, row) == NumberTexts::of(row);
+    if (aboveNumbered) {
+        m_numbered = true;
+        return firstRow < m_rowCount ? m_rowCount - 1 : 0;
     }
-    setCell(0, row, number);
+    // Rows above firstRow hold other texts in column 0: they stay, as cells.
+    int lastWritten = 0;
+    for (int row = firstRow; row < m_rowCount; ++row) {
+        const std::string_view number = NumberTexts::of(row);
+        if (cellView(0, row) == number)
+            continue;
+        setCell(0, row, QByteArrayView(number.data(), static_cast<qsizetype>(number.size())));
+        lastWritten = row;
+    }
+    return lastWritten;
+}
+
+void CellStore::storeNumbers() {
+    if (!m_numbered)
+        return;
+    m_numbered = false;
+    for (int row = 1; row < m_rowCount; ++row) {
+        const std::string_view number = NumberTexts::of(row);
+        setCell(0, row, QByteArrayView(number.data(), static_cast<qsizetype>(number.size())));
+    }
 }
 
 bool CellStore::isRowEmpty(int row, int firstCol, int lastCol) const {
@@ -318,6 +456,8 @@ void CellStore::copyCol(int dst, int src) {
     checkIndex(src);
     if (dst == src)
         return;
+    if (dst == 0)
+        storeNumbers();
     for (int row = 0; row < m_rowCount; ++row) {
         const std::string_view text = cellView(src, row);
         if (text.empty() && cellView(dst, row).empty())
@@ -338,6 +478,8 @@ void CellStore::clearRow(int row) {
 
 void CellStore::clearCol(int col) {
     checkIndex(col);
+    if (col == 0)
+        storeNumbers();
     for (int row = 0; row < m_rowCount; ++row) {
         if (!cellView(col, row).empty())
             setCell(col, row, {});
@@ -407,6 +549,8 @@ void CellStore::insertCols(int index, int count) {
         return;
     if (index < 0 || index > m_colCount || count > std::numeric_limits<int>::max() - m_colCount)
         rangeError();
+    if (index == 0)
+        storeNumbers();
     const int oldCount = m_colCount;
     const int newCount = oldCount + count;
     std::vector<std::string_view> cells;
@@ -434,6 +578,8 @@ void CellStore::deleteCols(int index, int count) {
     count = std::min(count, m_colCount - index);
     if (count == 0)
         return;
+    if (index == 0)
+        storeNumbers();
     const int oldCount = m_colCount;
     std::vector<std::string_view> cells;
     for (int r = 0; r < m_rowCount; ++r) {
@@ -467,6 +613,8 @@ void CellStore::moveCol(int from, int to) {
         rangeError();
     if (from == to)
         return;
+    if (std::min(from, to) == 0)
+        storeNumbers();
     const int last = std::max(from, to);
     std::vector<std::string_view> cells;
     for (PackedRow &packed : m_rows) {
@@ -531,6 +679,8 @@ void CellStore::permuteCols(int first, const std::vector<int> &order) {
     checkPermutation(first, order, std::numeric_limits<int>::max());
     if (order.empty())
         return;
+    if (first == 0 && order[0] != 0)
+        storeNumbers();
     const size_t end = static_cast<size_t>(first) + order.size();
     std::vector<std::string_view> cells;
     for (int r = 0; r < m_rowCount; ++r) {
@@ -611,6 +761,7 @@ void CellStore::reserveRows(int rows) {
 }
 
 void CellStore::replaceRows(std::vector<PackedRow> rows, int colCount) {
+    m_numbered = false;
     setColCount(colCount);
     const size_t count = std::max<size_t>(1, rows.size());
     rows.resize(count);

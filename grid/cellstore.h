@@ -4,10 +4,15 @@
 // shown. Lowering a count drops the cells beyond it.
 //
 // Built for word lists of a million rows: each row is one packed byte string
-// (length-prefixed cells), so a row costs one allocation whatever its columns,
-// and whole-row moves are pointer moves. Rows are shared, never changed in
-// place: a copy of a row (another grid's, a snapshot's) is a reference that
-// keeps seeing the bytes it was taken from.
+// (length-prefixed cells) placed with many others in a large shared block, so a
+// row costs no allocation of its own, and whole-row moves are pointer moves.
+// Rows are shared, never changed in place: a copy of a row (another grid's, a
+// snapshot's) is a reference that keeps seeing the bytes it was taken from, and
+// an edited row is copied out into a new one.
+//
+// Column 0 of a numbered store (a word list) is not stored for rows 1 and on:
+// it reads as the row's number, so inserting or deleting a row costs nothing
+// per row below it.
 
 #include <QByteArray>
 #include <atomic>
@@ -19,16 +24,13 @@
 
 namespace kelvari {
 
-// An immutable, reference-counted byte string: copying it copies a pointer.
-// The empty row holds no allocation.
+// An immutable reference to a row's bytes inside a shared, reference-counted
+// block: copying it copies a pointer. The empty row holds no block.
 class PackedRow {
 public:
     PackedRow() noexcept = default;
     explicit PackedRow(std::string_view bytes);
-    PackedRow(const PackedRow &other) noexcept : m_d(other.m_d) {
-        if (m_d)
-            m_d->ref.fetch_add(1, std::memory_order_relaxed);
-    }
+    PackedRow(const PackedRow &other) noexcept : m_d(other.m_d) { retain(); }
     PackedRow(PackedRow &&other) noexcept : m_d(std::exchange(other.m_d, nullptr)) {}
     PackedRow &operator=(const PackedRow &other) noexcept {
         PackedRow(other).swap(*this);
@@ -49,14 +51,6 @@ public:
     std::string_view view() const noexcept { return {data(), size()}; }
     operator std::string_view() const noexcept { return view(); }
 
-    // The bytes to write over in place, when nobody else holds this row (a
-    // snapshot's copy must keep its text); null when shared or empty.
-    char *unsharedData() noexcept {
-        return m_d && m_d->ref.load(std::memory_order_acquire) == 1 ? bytes(m_d) : nullptr;
-    }
-    // The bytes to write over in place in this row and in every copy of it.
-    char *dataOfAllCopies() noexcept { return m_d ? bytes(m_d) : nullptr; }
-
     // True when both are copies of one row: the same bytes, whatever was
     // written to the store since. Two rows of equal text need not share.
     bool isSharedWith(const PackedRow &other) const noexcept { return m_d == other.m_d; }
@@ -74,18 +68,20 @@ public:
     }
 
 private:
-    struct Data {
-        std::atomic<std::uint32_t> ref;
+    // Where a row starts in its block; the row's bytes follow.
+    struct Head {
+        std::uint32_t fromBlock; // bytes back to the block's start
         std::uint32_t size;
     };
-    static char *bytes(Data *d) noexcept { return reinterpret_cast<char *>(d + 1); }
-    static const char *bytes(const Data *d) noexcept {
+    static char *bytes(Head *d) noexcept { return reinterpret_cast<char *>(d + 1); }
+    static const char *bytes(const Head *d) noexcept {
         return reinterpret_cast<const char *>(d + 1);
     }
     static PackedRow allocate(std::size_t size);
+    void retain() const noexcept;
     void release() noexcept;
 
-    Data *m_d = nullptr;
+    Head *m_d = nullptr;
 };
 
 class CellStore {
@@ -105,13 +101,16 @@ public:
     // into the processor's cache before they are read. Any row number is fine.
     void prefetchRow(int row) const;
     void setCell(int col, int row, QByteArrayView text);
-    // Column 0's row number, when the rows below an insertion or deletion are
-    // numbered again. A number as long as the old one is written over it in
-    // place, also in copies of the row: the copies the program keeps (the
-    // document's snapshot) compare the words of columns 1 to 3 only, and a
-    // million rows are renumbered without building one row anew. Otherwise as
-    // setCell.
-    void setRowNumber(int row, QByteArrayView number);
+    // From now on column 0 of rows 1 .. rowCount-1 reads as the row's number
+    // ("1", "2", ...) without being stored, when rows 1 .. firstRow-1 read so
+    // already; otherwise the numbers of rows firstRow .. rowCount-1 are written
+    // as cells. Returns the last row whose column 0 may read differently now
+    // (0: none). While rows are numbered, row operations and whole-row writes
+    // leave column 0 to the numbering; a write of another text into a number,
+    // or a column operation that moves column 0, first writes every number out
+    // as a cell and ends the numbering.
+    int numberRows(int firstRow);
+    bool rowsNumbered() const { return m_numbered; }
     bool isRowEmpty(int row, int firstCol,
                     int lastCol) const; // every cell in [firstCol, lastCol] empty
 
@@ -137,7 +136,8 @@ public:
     void permuteCols(int first, const std::vector<int> &order);
 
     // Whole packed rows, for bulk work (loading a million-row file, sorting) that
-    // must not go cell by cell.
+    // must not go cell by cell. Column 0 of a numbered row is not in its packed
+    // row: cell() and cellView() read it.
     using PackedRow = kelvari::PackedRow;
     const PackedRow &packedRow(int row) const;
     static std::string_view cellOf(std::string_view row, int col);
@@ -150,8 +150,8 @@ public:
     void reserveRows(int rows);
     // Takes over a whole new set of rows (a loaded file) without copying them:
     // RowCount becomes their number (at least 1) and ColCount colCount, which no
-    // row may exceed. Rows stored below the old last row stay when the new
-    // count reaches them, as with setRowCount.
+    // row may exceed. The rows bring their own column 0: numbering ends. Rows stored below the old
+    // last row stay when the new count reaches them, as with setRowCount.
     void replaceRows(std::vector<PackedRow> rows, int colCount);
 
 private:
@@ -161,6 +161,11 @@ private:
     // Takes the cells beyond ColCount off a row (row views leave them in place).
     PackedRow detachTail(int row);
     void attachTail(int row, const PackedRow &tail);
+    bool isNumbered(int col, int row) const {
+        return m_numbered && col == 0 && row >= 1 && row < m_rowCount;
+    }
+    // Writes every row number out as a cell of its row and ends the numbering.
+    void storeNumbers();
 
     int m_colCount;
     int m_rowCount;
@@ -169,6 +174,8 @@ private:
     // Set once a cell beyond ColCount may exist; the row operations then keep such
     // cells in place instead of moving whole packed rows.
     bool m_hasOutsideCols = false;
+    // Column 0 of rows 1 .. m_rowCount-1 reads as the row's number.
+    bool m_numbered = false;
 };
 
 } // namespace kelvari

@@ -7,14 +7,14 @@
 namespace kelvari {
 
 GridModel::GridModel(CellStore &store, QObject *parent)
-    : QAbstractTableModel(parent), m_store(store) {}
+    : QAbstractTableModel(parent), m_store(&store) {}
 
 int GridModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : std::max(0, m_store.rowCount() - m_fixedRows);
+    return parent.isValid() ? 0 : std::max(0, m_store->rowCount() - m_fixedRows);
 }
 
 int GridModel::columnCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : std::max(0, m_store.colCount() - m_fixedCols);
+    return parent.isValid() ? 0 : std::max(0, m_store->colCount() - m_fixedCols);
 }
 
 QVariant GridModel::data(const QModelIndex &index, int role) const {
@@ -22,7 +22,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const {
         return {};
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    return shownCellText(m_store.cellView(gridCol(index), gridRow(index)));
+    return shownCellText(m_store->cellView(gridCol(index), gridRow(index)));
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -36,7 +36,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         for (int row = 0; row < m_fixedRows; ++row) {
             if (row > 0)
                 text += QLatin1Char('\n');
-            text += shownCellText(m_store.cellView(section + m_fixedCols, row));
+            text += shownCellText(m_store->cellView(section + m_fixedCols, row));
         }
     } else {
         if (section >= rowCount())
@@ -44,7 +44,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         for (int col = 0; col < m_fixedCols; ++col) {
             if (col > 0)
                 text += QLatin1Char(' ');
-            text += shownCellText(m_store.cellView(col, section + m_fixedRows));
+            text += shownCellText(m_store->cellView(col, section + m_fixedRows));
         }
     }
     return text;

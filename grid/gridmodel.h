@@ -15,6 +15,8 @@ class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit GridModel(CellStore &store, QObject *parent = nullptr);
+    // Shows another table; only inside a reset.
+    void setStore(CellStore &store) { m_store = &store; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -48,7 +50,7 @@ public:
     void gridCellsChanged(int left, int top, int right, int bottom);
 
 private:
-    CellStore &m_store;
+    CellStore *m_store;
     int m_fixedRows = 1;
     int m_fixedCols = 1;
 };

@@ -89,9 +89,13 @@ std::vector<std::vector<QByteArrayView>> splitBlock(QByteArrayView text) {
 
 } // namespace
 
-TmStrGrid::TmStrGrid(QWidget *parent)
-    : QTableView(parent), m_store(5, 5), m_colWidths(5, kDefaultColWidth) {
-    m_model = std::make_unique<GridModel>(m_store);
+TmStrGrid::TmStrGrid(QWidget *parent) : TmStrGrid(std::make_shared<CellStore>(5, 5), parent) {}
+
+TmStrGrid::TmStrGrid(std::shared_ptr<CellStore> table, QWidget *parent)
+    : QTableView(parent), m_table(std::move(table)), m_colWidths(5, kDefaultColWidth) {
+    if (!m_table)
+        m_table = std::make_shared<CellStore>(5, 5);
+    m_model = std::make_unique<GridModel>(*m_table);
     m_delegate = std::make_unique<GridDelegate>(*this);
     setModel(m_model.get());
     setItemDelegate(m_delegate.get());
@@ -161,10 +165,10 @@ TmStrGrid::~TmStrGrid() {
 // ------------------------------------------------------------------- counts
 
 int TmStrGrid::ColCount() const {
-    return m_store.colCount();
+    return m_table->colCount();
 }
 int TmStrGrid::RowCount() const {
-    return m_store.rowCount();
+    return m_table->rowCount();
 }
 
 void TmStrGrid::SetColCount(int count) {
@@ -172,7 +176,7 @@ void TmStrGrid::SetColCount(int count) {
     const int old = ColCount();
     if (count == old)
         return;
-    const auto change = [&] { m_store.setColCount(count); };
+    const auto change = [&] { m_table->setColCount(count); };
     if (count > old)
         reshape(Shape::InsertCols, old, count - 1, change);
     else
@@ -185,7 +189,7 @@ void TmStrGrid::SetRowCount(int count) {
     const int old = RowCount();
     if (count == old)
         return;
-    const auto change = [&] { m_store.setRowCount(count); };
+    const auto change = [&] { m_table->setRowCount(count); };
     if (count > old)
         reshape(Shape::InsertRows, old, count - 1, change);
     else
@@ -245,13 +249,13 @@ bool TmStrGrid::fitFixedToCounts() {
 // -------------------------------------------------------------------- cells
 
 QByteArray TmStrGrid::Cells(int col, int row) const {
-    return m_store.cell(col, row);
+    return m_table->cell(col, row);
 }
 
 void TmStrGrid::SetCells(int col, int row, const QByteArray &text) {
     if (col < 0 || row < 0)
         rangeError();
-    m_store.setCell(col, row, text);
+    m_table->setCell(col, row, text);
     changed(col, row, col, row);
 }
 
@@ -283,6 +287,14 @@ void TmStrGrid::SetDefaultRowHeight(int height) {
     m_defaultRowHeight = height;
     verticalHeader()->setDefaultSectionSize(height);
     applyGeometry();
+}
+
+void TmStrGrid::setTable(std::shared_ptr<CellStore> table) {
+    if (!table || table == m_table)
+        return;
+    const auto bulk = bulkChange();
+    m_table = std::move(table);
+    m_model->setStore(*m_table);
 }
 
 void TmStrGrid::beginBulkChange() {
@@ -608,7 +620,7 @@ void TmStrGrid::headerSectionMoved(Qt::Orientation orientation, int, int oldVisu
     if (orientation == Qt::Vertical) {
         const int from = oldVisual + m_model->fixedRows();
         const int to = newVisual + m_model->fixedRows();
-        m_store.moveRow(from, to);
+        m_table->moveRow(from, to);
         follow(m_row, from, to);
         follow(m_anchorRow, from, to);
         changed(0, std::min(from, to), ColCount() - 1, std::max(from, to));
@@ -616,7 +628,7 @@ void TmStrGrid::headerSectionMoved(Qt::Orientation orientation, int, int oldVisu
     } else {
         const int from = oldVisual + m_model->fixedCols();
         const int to = newVisual + m_model->fixedCols();
-        m_store.moveCol(from, to);
+        m_table->moveCol(from, to);
         // A dragged column takes its width along.
         const auto widths = m_colWidths.begin();
         if (from < to)
@@ -648,7 +660,7 @@ void TmStrGrid::InsertRows(int index, int count) {
         rangeError();
     // An index inside the header rows moves header rows down into the data.
     reshape(index < viewFixedRows() ? Shape::Reset : Shape::InsertRows, index, index + count - 1,
-            [&] { m_store.insertRows(index, count); });
+            [&] { m_table->insertRows(index, count); });
     if (!inBulk())
         emit gridRowsInserted(index, count);
 }
@@ -659,7 +671,7 @@ void TmStrGrid::InsertCols(int index, int count) {
     if (index < 0 || index > ColCount() || count > std::numeric_limits<int>::max() - ColCount())
         rangeError();
     reshape(index < viewFixedCols() ? Shape::Reset : Shape::InsertCols, index, index + count - 1,
-            [&] { m_store.insertCols(index, count); });
+            [&] { m_table->insertCols(index, count); });
 }
 
 void TmStrGrid::DeleteRows(int index, int count) {
@@ -673,7 +685,7 @@ void TmStrGrid::DeleteRows(int index, int count) {
     const int remaining = RowCount() - count;
     const bool reset = index < viewFixedRows() || remaining <= viewFixedRows();
     reshape(reset ? Shape::Reset : Shape::RemoveRows, index, index + count - 1,
-            [&] { m_store.deleteRows(index, count); });
+            [&] { m_table->deleteRows(index, count); });
     if (!inBulk())
         emit gridRowsDeleted(index, count);
 }
@@ -690,7 +702,7 @@ void TmStrGrid::DeleteCols(int index, int count) {
     const bool reset = index < viewFixedCols() || remaining <= viewFixedCols();
     // Widths stay with positions: the deleted columns' widths are not taken away.
     reshape(reset ? Shape::Reset : Shape::RemoveCols, index, index + count - 1,
-            [&] { m_store.deleteCols(index, count); });
+            [&] { m_table->deleteCols(index, count); });
 }
 
 namespace {
@@ -723,7 +735,7 @@ int TmStrGrid::ModifyRow(int row, const QByteArray &text, const QByteArray &sepa
     if (row < 0)
         rangeError();
     const int written = splitInto(
-        text, separator, [&](int col, QByteArrayView cell) { m_store.setCell(col, row, cell); });
+        text, separator, [&](int col, QByteArrayView cell) { m_table->setCell(col, row, cell); });
     changed(0, row, written - 1, row);
     return written;
 }
@@ -732,7 +744,7 @@ int TmStrGrid::ModifyCol(int col, const QByteArray &text, const QByteArray &sepa
     if (col < 0)
         rangeError();
     const int written = splitInto(
-        text, separator, [&](int row, QByteArrayView cell) { m_store.setCell(col, row, cell); });
+        text, separator, [&](int row, QByteArrayView cell) { m_table->setCell(col, row, cell); });
     changed(col, 0, col, written - 1);
     return written;
 }
@@ -759,7 +771,7 @@ QByteArray TmStrGrid::selectionText() const {
     qsizetype size = 0;
     for (int row = sel.top(); row <= sel.bottom(); ++row)
         for (int col = sel.left(); col <= sel.right(); ++col)
-            size += static_cast<qsizetype>(m_store.cellView(col, row).size()) + 1;
+            size += static_cast<qsizetype>(m_table->cellView(col, row).size()) + 1;
     size += sel.height();
     QByteArray text;
     text.reserve(size);
@@ -769,7 +781,7 @@ QByteArray TmStrGrid::selectionText() const {
         for (int col = sel.left(); col <= sel.right(); ++col) {
             if (col > sel.left())
                 text += '\t';
-            const std::string_view cell = m_store.cellView(col, row);
+            const std::string_view cell = m_table->cellView(col, row);
             text.append(cell.data(), static_cast<qsizetype>(cell.size()));
         }
     }
@@ -842,7 +854,7 @@ void TmStrGrid::CutToClipboard() {
     const QRect sel = Selection();
     for (int row = sel.top(); row <= sel.bottom(); ++row)
         for (int col = sel.left(); col <= sel.right(); ++col)
-            m_store.setCell(col, row, {});
+            m_table->setCell(col, row, {});
     changed(sel.left(), sel.top(), sel.right(), sel.bottom());
 }
 
@@ -881,7 +893,7 @@ void TmStrGrid::pasteBytes(const QByteArray &text) {
     for (const auto &line : lines) {
         int col = startCol;
         for (QByteArrayView cell : line)
-            m_store.setCell(col++, row, cell);
+            m_table->setCell(col++, row, cell);
         ++row;
     }
     changed(startCol, startRow, static_cast<int>(lastCol) - 1, static_cast<int>(lastRow) - 1);
@@ -899,7 +911,7 @@ bool TmStrGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *even
     const bool opens = trigger == AllEditTriggers || editTriggers().testAnyFlag(trigger);
     if (opens && index.isValid() && state() != EditingState) {
         const std::string_view cell =
-            m_store.cellView(m_model->gridCol(index), m_model->gridRow(index));
+            m_table->cellView(m_model->gridCol(index), m_model->gridRow(index));
         if (!isEditableCell(cell)) {
             if (m_dialogs)
                 m_dialogs->error(this, tooLongToEditMessage(static_cast<qsizetype>(cell.size())));
@@ -919,7 +931,7 @@ bool TmStrGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *even
 QString TmStrGrid::editTextFor(const QModelIndex &index) {
     const int col = m_model->gridCol(index);
     const int row = m_model->gridRow(index);
-    QByteArray text = m_store.cell(col, row);
+    QByteArray text = m_table->cell(col, row);
     if (OnGetEditText)
         OnGetEditText(*this, col, row, text);
     return sjis::decode(text);
@@ -940,10 +952,10 @@ void TmStrGrid::commitEditText(const QModelIndex &index, const QString &text,
         m_committing = false;
         return;
     }
-    if (m_store.cellView(col, row) ==
+    if (m_table->cellView(col, row) ==
         std::string_view(encoded.bytes.constData(), static_cast<size_t>(encoded.bytes.size())))
         return;
-    m_store.setCell(col, row, encoded.bytes);
+    m_table->setCell(col, row, encoded.bytes);
     m_model->gridCellsChanged(col, row, col, row);
     if (OnSetEditText)
         OnSetEditText(*this, col, row, encoded.bytes);

@@ -4,7 +4,8 @@
 // moving, extended with row/column insertion and deletion, whole-line rewriting,
 // dropped files, clipboard shortcuts and the header-click mode.
 //
-// The cells live in a CellStore; header rows and columns are cells of the store
+// The cells live in a CellStore, the table the grid is given or makes for itself;
+// header rows and columns are cells of the store
 // shown as the view's headers (one header line each: several header rows or
 // columns are joined into it). Indexes are grid coordinates: (column, row) from 0,
 // headers included.
@@ -31,7 +32,10 @@ class GridDelegate;
 class TmStrGrid : public QTableView {
     Q_OBJECT
 public:
+    // A grid made on its own shows a table of its own.
     explicit TmStrGrid(QWidget *parent = nullptr);
+    // Shows `table`, which others (the open document) may hold and change too.
+    explicit TmStrGrid(std::shared_ptr<CellStore> table, QWidget *parent = nullptr);
     ~TmStrGrid() override;
     using QTableView::edit;
 
@@ -74,8 +78,13 @@ public:
     bool AlwaysShowEditor() const { return m_alwaysShowEditor; }
     void SetAlwaysShowEditor(bool always);
 
-    CellStore &cells() { return m_store; }
-    const CellStore &cells() const { return m_store; }
+    // The table shown. Changes go through the grid's operations, or inside a
+    // bulk change (below).
+    CellStore &cells() { return *m_table; }
+    const CellStore &cells() const { return *m_table; }
+    const std::shared_ptr<CellStore> &table() const { return m_table; }
+    // Shows another table from now on (as a bulk change: the view is reset once).
+    void setTable(std::shared_ptr<CellStore> table);
     // Direct CellStore changes go inside a bulk change: the outermost one
     // commits and closes an open editor when it starts, and when it ends the
     // counts are re-read and the view is reset once. Bulk changes nest.
@@ -345,7 +354,7 @@ private:
     void pasteBytes(const QByteArray &text);
     void refuseUnmappable(const QString &characters, const QString &action);
 
-    CellStore m_store;
+    std::shared_ptr<CellStore> m_table;
     std::unique_ptr<GridModel> m_model;
     std::unique_ptr<GridDelegate> m_delegate;
     Dialogs *m_dialogs = nullptr;

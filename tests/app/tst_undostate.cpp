@@ -215,30 +215,28 @@ private slots:
     void renumberRows() {
         CellStore cells(4, 12);
         for (int row = 1; row < 12; ++row) {
-            cells.setCell(0, row, QByteArray::number(row));
             cells.setCell(1, row, "r" + QByteArray::number(row));
             cells.setCell(3, row, "p");
         }
-        QCOMPARE(kelvari::numberRows(cells, 1), 0);
+        QCOMPARE(kelvari::numberRows(cells, 1), 11);
         cells.insertRows(4, 1);
-        QCOMPARE(kelvari::numberRows(cells, 4), 12);
+        QCOMPARE(kelvari::numberRows(cells, 4), 0);
         for (int row = 1; row < 13; ++row)
             QCOMPARE(cells.cell(0, row), QByteArray::number(row));
-        // The other cells moved with their rows and kept their texts, through the
-        // in-place rewrite of a number of the same length ("9" -> "10" is longer).
+        // The other cells moved with their rows and kept their texts.
         QCOMPARE(cells.cell(1, 5), QByteArray("r4"));
         QCOMPARE(cells.cell(3, 5), QByteArray("p"));
         QCOMPARE(cells.cell(1, 12), QByteArray("r11"));
         QCOMPARE(cells.cell(3, 12), QByteArray("p"));
         QCOMPARE(cells.cell(1, 4), QByteArray());
         cells.deleteRows(2, 1);
-        QCOMPARE(kelvari::numberRows(cells, 2), 11);
+        QCOMPARE(kelvari::numberRows(cells, 2), 0);
         QCOMPARE(cells.cell(0, 11), QByteArray("11"));
         QCOMPARE(cells.cell(0, 0), QByteArray());
     }
 
-    // The snapshot shares the rows whose numbers are rewritten: it still sees the
-    // same words, and still sees a changed one.
+    // The snapshot shares the rows below an inserted one: it still sees the same
+    // words, and still sees a changed one.
     void renumberingKeepsTheSnapshotExact() {
         CellStore cells(4, 12);
         for (int row = 1; row < 12; ++row) {

@@ -40,7 +40,7 @@ struct Fixture {
         owner.setObjectName(QStringLiteral("frmJisho"));
         grid.SetRowCount(11);
         command = std::make_unique<GrammarCommand>(
-            GrammarCommand::Parts{dialogs, grid, comment, beep5, beep6, &owner});
+            GrammarCommand::Parts{dialogs, grid.cells(), comment, beep5, beep6, &owner});
     }
 
     void setRow(int row, const QString &reading, const QString &word, const QString &hinsi) {

@@ -51,6 +51,7 @@ struct Fixture {
     // A start without a file names the fresh document 新規辞書1.jmf; a start
     // with one uses no number.
     explicit Fixture(bool startedWithoutFile = true) {
+        grid.setTable(model.sharedTable()); // the grid shows the document's words
         state.MaxRow = 100;
         state.SaveDir = root.path();
         if (startedWithoutFile)

@@ -3,8 +3,13 @@
 #include "platform/sjis.h"
 
 #include <QTest>
+#include <functional>
 
 using namespace kelvari;
+
+// One change of a store, for tables of cases.
+using StoreOp = std::function<void(CellStore &)>;
+Q_DECLARE_METATYPE(StoreOp)
 
 namespace {
 
@@ -380,23 +385,135 @@ private slots:
         QVERIFY(someRowChanged);
     }
 
-    // Renumbering writes the row number over the old one, in the copies too; the
-    // words of a copy stay, and a number of another length builds a new row.
-    void rowNumbersAreWrittenInPlace() {
-        CellStore store = taggedStore(4, 3);
-        store.setCell(0, 1, "1");
-        store.setCell(0, 2, "2");
-        const PackedRow copy = store.packedRow(1);
-        store.setRowNumber(1, "7");
-        QCOMPARE(store.cell(0, 1), QByteArray("7"));
-        QVERIFY(copy.isSharedWith(store.packedRow(1)));
-        QCOMPARE(CellStore::cellOf(copy, 2), std::string_view(tag(2, 1).constData()));
+    // Column 0 of a numbered store reads as the row's number through every row
+    // operation, and the other cells move with their rows.
+    void numberedRowsFollowRowOperations_data() {
+        QTest::addColumn<StoreOp>("op");
+        QTest::addColumn<QList<int>>("origins"); // rows 1.. came from these rows (-1: empty)
+        const auto row = [](const char *name, StoreOp op, QList<int> origins) {
+            QTest::newRow(name) << op << origins;
+        };
+        row("insert", [](CellStore &s) { s.insertRows(2, 1); }, {1, -1, 2, 3});
+        row("delete", [](CellStore &s) { s.deleteRows(2, 1); }, {1, 3});
+        row("move", [](CellStore &s) { s.moveRow(1, 3); }, {2, 3, 1});
+        row("permute", [](CellStore &s) { s.permuteRows(1, {2, 0, 1}); }, {3, 1, 2});
+        row("copy row", [](CellStore &s) { s.copyRow(3, 1); }, {1, 2, 1});
+        row("clear row", [](CellStore &s) { s.clearRow(2); }, {1, -1, 3});
+        row("more rows", [](CellStore &s) { s.setRowCount(6); }, {1, 2, 3, -1, -1});
+        row("whole row written",
+            [](CellStore &s) {
+                s.setPackedRow(3, CellStore::packRow({"junk", "1:3", "2:3", "3:3"}));
+            },
+            {1, 2, 3});
+    }
+    void numberedRowsFollowRowOperations() {
+        QFETCH(StoreOp, op);
+        QFETCH(QList<int>, origins);
+        CellStore store = taggedStore(4, 4);
+        QCOMPARE(store.numberRows(1), 3);
+        QVERIFY(store.rowsNumbered());
+        op(store);
+        QCOMPARE(store.rowCount(), int(origins.size()) + 1);
+        QCOMPARE(store.cell(0, 0), tag(0, 0));
+        for (int r = 1; r < store.rowCount(); ++r) {
+            QCOMPARE(store.cell(0, r), QByteArray::number(r));
+            const int from = origins[r - 1];
+            for (int c = 1; c < 4; ++c)
+                QCOMPARE(store.cell(c, r), from < 0 ? QByteArray() : tag(c, from));
+        }
+        QVERIFY(store.rowsNumbered());
+        QCOMPARE(store.numberRows(1), 0);
+    }
 
-        const PackedRow other = store.packedRow(2);
-        store.setRowNumber(2, "10");
-        QCOMPARE(store.cell(0, 2), QByteArray("10"));
-        QCOMPARE(CellStore::cellOf(other, 0), std::string_view("2"));
-        QVERIFY(!other.isSharedWith(store.packedRow(2)));
+    // What moves or overwrites a number writes every number out as a cell first:
+    // column 0 then holds exactly what the numbering showed, changed only where
+    // the operation changes it.
+    void changingColumnZeroEndsNumbering_data() {
+        QTest::addColumn<StoreOp>("op");
+        QTest::addColumn<QList<QByteArray>>("column0"); // rows 1..3 afterwards
+        QTest::addColumn<bool>("numbered");
+        const auto row = [](const char *name, StoreOp op, QList<QByteArray> column0) {
+            QTest::newRow(name) << op << column0 << false;
+        };
+        const QList<QByteArray> numbers{"1", "2", "3"};
+        QTest::newRow("same number")
+            << StoreOp([](CellStore &s) { s.setCell(0, 2, "2"); }) << numbers << true;
+        QTest::newRow("column 1 moves")
+            << StoreOp([](CellStore &s) { s.moveCol(1, 3); }) << numbers << true;
+        row("other text", [](CellStore &s) { s.setCell(0, 2, "x"); }, {"1", "x", "3"});
+        row("cleared", [](CellStore &s) { s.setCell(0, 2, {}); }, {"1", "", "3"});
+        row("move column", [](CellStore &s) { s.moveCol(1, 0); }, {"1:1", "1:2", "1:3"});
+        row("insert column", [](CellStore &s) { s.insertCols(0, 1); }, {"", "", ""});
+        row("delete column", [](CellStore &s) { s.deleteCols(0, 1); }, {"1:1", "1:2", "1:3"});
+        row("clear column", [](CellStore &s) { s.clearCol(0); }, {"", "", ""});
+        row("copy column", [](CellStore &s) { s.copyCol(0, 2); }, {"2:1", "2:2", "2:3"});
+        row("permute columns",
+            [](CellStore &s) {
+                s.permuteCols(0, {2, 1, 0});
+            },
+            {"2:1", "2:2", "2:3"});
+        row("replace rows",
+            [](CellStore &s) {
+                s.replaceRows({PackedRow(), CellStore::packRow({"a"}), PackedRow(), PackedRow()},
+                              4);
+            },
+            {"a", "", ""});
+    }
+    void changingColumnZeroEndsNumbering() {
+        QFETCH(StoreOp, op);
+        QFETCH(QList<QByteArray>, column0);
+        QFETCH(bool, numbered);
+        CellStore store = taggedStore(4, 4);
+        store.numberRows(1);
+        op(store);
+        QCOMPARE(store.rowsNumbered(), numbered);
+        for (int r = 1; r < 4; ++r)
+            QCOMPARE(store.cell(0, r), column0[r - 1]);
+        // Without the numbering, column 0 moves with its rows.
+        store.insertRows(1, 1);
+        QCOMPARE(store.cell(0, 1), numbered ? QByteArray("1") : QByteArray());
+        QCOMPARE(store.cell(0, 3), numbered ? QByteArray("3") : column0[1]);
+    }
+
+    // Numbering starts only below rows that read their numbers already; others
+    // keep their texts and the numbers below are written as cells.
+    void numberRowsBelowForeignTextsWritesThem() {
+        CellStore store = taggedStore(4, 5);
+        store.setCell(0, 2, "2");
+        QCOMPARE(store.numberRows(3), 4);
+        QVERIFY(!store.rowsNumbered());
+        QCOMPARE(store.cell(0, 1), tag(0, 1));
+        QCOMPARE(store.cell(0, 2), QByteArray("2"));
+        QCOMPARE(store.cell(0, 3), QByteArray("3"));
+        QCOMPARE(store.cell(0, 4), QByteArray("4"));
+        QCOMPARE(store.numberRows(3), 0);
+    }
+
+    // Rows of every length share blocks or get their own, and keep their bytes
+    // while the rows around them come and go.
+    void rowsKeepTheirBytesWhileOthersGo_data() {
+        QTest::addColumn<int>("length");
+        for (int length : {1, 100, 8180, 8200, 70000, 200000})
+            QTest::newRow(QByteArray::number(length).constData()) << length;
+    }
+    void rowsKeepTheirBytesWhileOthersGo() {
+        QFETCH(int, length);
+        const QByteArray text(length, 'k');
+        std::vector<PackedRow> kept;
+        {
+            std::vector<PackedRow> others;
+            for (int i = 0; i < 3000; ++i) {
+                others.push_back(CellStore::packRow({QByteArray::number(i)}));
+                if (i % 1000 == 500)
+                    kept.push_back(CellStore::packRow({"a", text, QByteArray::number(i)}));
+            }
+        }
+        QCOMPARE(kept.size(), size_t(3));
+        for (size_t i = 0; i < kept.size(); ++i) {
+            QCOMPARE(CellStore::cellOf(kept[i], 1), std::string_view(text.constData()));
+            QCOMPARE(CellStore::cellOf(kept[i], 2),
+                     std::string_view(QByteArray::number(int(500 + 1000 * i)).constData()));
+        }
     }
 
     void rowMovesShareRows() {

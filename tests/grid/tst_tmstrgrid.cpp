@@ -1,3 +1,4 @@
+#include "grid/cellstore.h"
 #include "grid/celltext.h"
 #include "grid/tmstrgrid.h"
 #include "platform/errors.h"
@@ -136,6 +137,37 @@ private slots:
         QCOMPARE(grid.Cells(1, 7), tag(3, 7));
         QCOMPARE(grid.Cells(2, 7), tag(1, 7));
         QCOMPARE(grid.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("3:0"));
+    }
+
+    // The grid shows the table it is given and writes into it; a grid made on its
+    // own has a table nobody else sees; another table replaces the shown one whole.
+    void showsTheTableItIsGiven() {
+        auto table = std::make_shared<CellStore>(4, 3);
+        table->setCell(1, 1, "given");
+        TmStrGrid grid(table);
+        QAbstractItemModelTester tester(grid.model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(grid.RowCount(), 3);
+        QCOMPARE(grid.model()->data(grid.model()->index(0, 0)).toString(), QStringLiteral("given"));
+        grid.SetCells(2, 1, "typed");
+        grid.InsertRows(1, 1);
+        QCOMPARE(table->rowCount(), 4);
+        QCOMPARE(table->cell(1, 2), QByteArray("given"));
+        QCOMPARE(table->cell(2, 2), QByteArray("typed"));
+
+        TmStrGrid alone;
+        QVERIFY(alone.table() && alone.table() != table);
+        alone.SetCells(1, 2, "elsewhere");
+        QCOMPARE(table->cell(1, 2), QByteArray("given"));
+
+        auto other = std::make_shared<CellStore>(3, 7);
+        other->setCell(2, 6, "other");
+        grid.setTable(other);
+        QCOMPARE(table.use_count(), 1);
+        QCOMPARE(grid.RowCount(), 7);
+        QCOMPARE(grid.model()->rowCount(), 6);
+        QCOMPARE(grid.model()->columnCount(), 2);
+        QCOMPARE(grid.Cells(2, 6), QByteArray("other"));
     }
 
     void currentCellStaysOnInsert() {

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
+#include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -189,6 +190,7 @@ private slots:
     void foldersIncludeOnlyLowerFolders();
     void filesIncludeOnlyWhatTheirLibraryMayUse();
     void noTwoFoldersIncludeEachOther();
+    void wordTableIsCoreWithoutWidgets();
 
 private:
     // The tree, read once: every library of the CMake files, every include.
@@ -268,6 +270,38 @@ void TestLayers::noTwoFoldersIncludeEachOther() {
             QVERIFY2(!allowedFolders().value(lower).contains(it.key()),
                      qPrintable(
                          QStringLiteral("%1 and %2 may include each other").arg(it.key(), lower)));
+    }
+}
+
+// The word table that the document holds and the grid shows lives in a core
+// library and uses nothing of Qt beyond QtCore: commands on it run without a window.
+void TestLayers::wordTableIsCoreWithoutWidgets() {
+    const QStringList tableFiles{QStringLiteral("cellstore.h"), QStringLiteral("cellstore.cpp")};
+    const Library *owner = nullptr;
+    for (const Library &library : m_libraries) {
+        if (library.folder == QStringLiteral("grid") &&
+            library.sources.contains(QStringLiteral("cellstore.cpp")))
+            owner = &library;
+    }
+    QVERIFY2(owner, "no library builds the word table");
+    QCOMPARE(libraryLayers().value(owner->name, Layer::Widgets), Layer::Core);
+    for (const QString &name : tableFiles)
+        QVERIFY2(owner->sources.contains(name), qPrintable(name));
+
+    const QString qtCore =
+        QLibraryInfo::path(QLibraryInfo::HeadersPath) + QStringLiteral("/QtCore/");
+    static const QRegularExpression angled(QStringLiteral("^\\s*#\\s*include\\s*<(Q[^>]+)>"));
+    for (const QString &name : tableFiles) {
+        const QList<QByteArray> lines =
+            readAll(sourceRoot() + QStringLiteral("/grid/") + name).split('\n');
+        QVERIFY(!lines.isEmpty());
+        for (const QByteArray &line : lines) {
+            const auto match = angled.match(QString::fromUtf8(line));
+            if (match.hasMatch())
+                QVERIFY2(QFile::exists(qtCore + match.captured(1)),
+                         qPrintable(name + QStringLiteral(": <") + match.captured(1) +
+                                    QStringLiteral("> is not a QtCore header")));
+        }
     }
 }
 
