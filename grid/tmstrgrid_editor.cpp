@@ -47,7 +47,7 @@ void TmStrGrid::showEditorIfAlwaysShown() {
         return;
     const QModelIndex index = m_model->indexOf(m_col, m_row);
     // A cell too long to edit keeps its bytes and says why only when asked (F2).
-    if (!index.isValid() || !isEditableCell(m_store.cellView(m_col, m_row)))
+    if (!index.isValid() || !isEditableCell(m_table->cellView(m_col, m_row)))
         return;
     if (!edit(index, AllEditTriggers, nullptr))
         return;
