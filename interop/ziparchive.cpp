@@ -102,7 +102,7 @@ std::optional<QByteArray> readZipMember(QByteArrayView zip, const char *name, QS
     const qsizetype declared = qsizetype(stat.size);
     QByteArray contents;
     // A lying directory must not make us take half a gigabyte up front.
-    contents.reserve(qMin(declared, qsizetype(64) * 1024 * 1024));
+    contents.reserve(qMin(declared, qsizetype(16) * 1024 * 1024));
     char chunk[64 * 1024];
     zip_int64_t got = 0;
     while ((got = zip_fread(member.get(), chunk, sizeof chunk)) > 0) {
