@@ -1,9 +1,13 @@
 // The zip and property-list readers on arbitrary bytes: the first byte picks
 // the reader, the rest is the file. Nothing may crash; a member that is read
 // comes back unchanged through the writer, and so does every list of entries
-// that a property list can hold.
+// that a property list can hold. An XML property list that libplist reads as
+// well gives the same entries as through libplist's binary form.
 #include "interop/propertylist.h"
 #include "interop/ziparchive.h"
+
+#include <QStringDecoder>
+#include <plist/plist.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +15,17 @@
 using namespace kelvari;
 
 namespace {
+
+bool sameEntries(const std::vector<PlistEntry> &a, const std::vector<PlistEntry> &b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].shortcut != b[i].shortcut || a[i].phrase != b[i].phrase ||
+            a[i].index != b[i].index)
+            return false;
+    }
+    return true;
+}
 
 void zipRoundTrip(QByteArrayView file) {
     QString error;
@@ -39,14 +54,35 @@ void plistRoundTrip(QByteArrayView file) {
             return; // an exporter lists these instead of writing them
     }
     const auto back = readUserDictionaryPlist(writeUserDictionaryPlist(*entries), nullptr);
-    if (!back || back->size() != entries->size())
+    if (!back || !sameEntries(*back, *entries))
         std::abort();
-    for (size_t i = 0; i < back->size(); ++i) {
-        const PlistEntry &a = (*entries)[i];
-        const PlistEntry &b = (*back)[i];
-        if (a.shortcut != b.shortcut || a.phrase != b.phrase || a.index != b.index)
-            std::abort();
-    }
+}
+
+// Our XML reader against libplist's, where both read the file.
+void plistAgreesWithLibplist(QByteArrayView file) {
+    const auto ours = readUserDictionaryPlist(file, nullptr);
+    // libplist's strings end at a NUL, which ours keep for the caller to list,
+    // and bytes that are not UTF-8 are no XML text to compare by.
+    if (!ours || file.startsWith("bplist00") || file.contains('\0'))
+        return;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(file);
+    if (utf8.hasError())
+        return;
+    const QByteArray terminated = file.toByteArray();
+    plist_t root = nullptr;
+    plist_from_xml(terminated.constData(), uint32_t(terminated.size()), &root);
+    if (!root)
+        return;
+    char *bin = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root, &bin, &length);
+    plist_free(root);
+    const QByteArray binary(bin, qsizetype(length));
+    std::free(bin);
+    const auto theirs = readUserDictionaryPlist(binary, nullptr);
+    if (theirs && !sameEntries(*ours, *theirs))
+        std::abort();
 }
 
 } // namespace
@@ -56,9 +92,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     const QByteArrayView file(reinterpret_cast<const char *>(data + 1),
                               static_cast<qsizetype>(size - 1));
-    if (data[0] % 2)
+    switch (data[0] % 3) {
+    case 0:
         zipRoundTrip(file);
-    else
+        break;
+    case 1:
         plistRoundTrip(file);
+        break;
+    default:
+        plistAgreesWithLibplist(file);
+    }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "interop/propertylist.h"
 
+#include "interop/plistxml.h"
+
 #include <QStringDecoder>
 #include <plist/plist.h>
 
@@ -40,47 +42,30 @@ std::optional<QString> stringOf(plist_t dict, const char *key) {
     return decoded;
 }
 
-void appendEscaped(QByteArray &out, const QString &text) {
-    const QByteArray utf8 = text.toUtf8();
-    for (const char c : utf8) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '\r': // a reader would turn a bare CR into LF
-            out += "&#13;";
-            break;
-        default:
-            out += c;
-        }
-    }
+QString unreadable() {
+    return QString::fromUtf16(
+        u"プロパティリストではないか、壊れています（XML 形式とバイナリ形式を読めます）");
 }
 
-} // namespace
+QString notAnArray() {
+    return QString::fromUtf16(
+        u"ユーザ辞書のプロパティリストではありません（最上位が項目の配列ではありません）");
+}
 
-std::optional<std::vector<PlistEntry>> readUserDictionaryPlist(QByteArrayView bytes,
-                                                               QString *error) {
-    if (bytes.size() > maxPlistSize)
-        return fail(error, QString::fromUtf16(u"ファイルが大きすぎます（512 MB まで読めます）"));
-    // A copy ends in NUL, so the parser cannot run past the end of the data.
-    const QByteArray data = bytes.toByteArray();
+QString notUtf8(int index) {
+    return QString::number(index) +
+           QString::fromUtf16(u"番目の項目に UTF-8 として読めない文字があります");
+}
+
+// The binary form, through libplist.
+std::optional<std::vector<PlistEntry>> readBinary(QByteArrayView bytes, QString *error) {
     plist_t parsed = nullptr;
-    plist_from_memory(data.constData(), uint32_t(data.size()), &parsed);
+    plist_from_bin(bytes.data(), uint32_t(bytes.size()), &parsed);
     const PlistRoot root(parsed);
     if (!root)
-        return fail(
-            error,
-            QString::fromUtf16(
-                u"プロパティリストではないか、壊れています（XML 形式とバイナリ形式を読めます）"));
+        return fail(error, unreadable());
     if (plist_get_node_type(root.get()) != PLIST_ARRAY)
-        return fail(error, QString::fromUtf16(u"ユーザ辞書のプロパティリストではありません"
-                                              u"（最上位が項目の配列ではありません）"));
+        return fail(error, notAnArray());
 
     const uint32_t count = plist_array_get_size(root.get());
     std::vector<PlistEntry> entries;
@@ -92,15 +77,66 @@ std::optional<std::vector<PlistEntry>> readUserDictionaryPlist(QByteArrayView by
             std::optional<QString> shortcut = stringOf(item, "shortcut");
             std::optional<QString> phrase = stringOf(item, "phrase");
             if (!shortcut || !phrase)
-                return fail(error, QString::number(entry.index) +
-                                       QString::fromUtf16(
-                                           u"番目の項目に UTF-8 として読めない文字があります"));
+                return fail(error, notUtf8(entry.index));
             entry.shortcut = std::move(*shortcut);
             entry.phrase = std::move(*phrase);
         }
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+void appendEscaped(QByteArray &out, const QString &text) {
+    const QByteArray utf8 = text.toUtf8();
+    const char *run = utf8.constData();
+    const char *const end = run + utf8.size();
+    // Runs without markup characters go in whole: most words have none.
+    for (const char *p = run; p != end; ++p) {
+        const char *entity = nullptr;
+        switch (*p) {
+        case '&':
+            entity = "&amp;";
+            break;
+        case '<':
+            entity = "&lt;";
+            break;
+        case '>':
+            entity = "&gt;";
+            break;
+        case '\r': // a reader would turn a bare CR into LF
+            entity = "&#13;";
+            break;
+        default:
+            continue;
+        }
+        out.append(run, p - run);
+        out.append(entity);
+        run = p + 1;
+    }
+    out.append(run, end - run);
+}
+
+} // namespace
+
+std::optional<std::vector<PlistEntry>> readUserDictionaryPlist(QByteArrayView bytes,
+                                                               QString *error) {
+    if (bytes.size() > maxPlistSize)
+        return fail(error, QString::fromUtf16(u"ファイルが大きすぎます（512 MB まで読めます）"));
+    if (!bytes.startsWith("bplist00")) {
+        PlistXmlError xmlError;
+        std::optional<std::vector<PlistEntry>> entries = readPlistXml(bytes, &xmlError);
+        if (entries)
+            return entries;
+        switch (xmlError.failure) {
+        case PlistXmlFailure::Malformed:
+            return fail(error, unreadable());
+        case PlistXmlFailure::NotArray:
+            return fail(error, notAnArray());
+        case PlistXmlFailure::NotUtf8:
+            return fail(error, notUtf8(xmlError.index));
+        }
+    }
+    return readBinary(bytes, error);
 }
 
 QByteArray writeUserDictionaryPlist(const std::vector<PlistEntry> &entries) {

@@ -1,7 +1,8 @@
 #pragma once
 // The user dictionary of the macOS input method as a property list: an array
 // of dictionaries whose key "shortcut" holds the reading and "phrase" the word.
-// Read from XML or binary over libplist; written as XML.
+// Read from XML (by our own reader, for speed) or binary (over libplist);
+// written as XML.
 
 #include <QByteArray>
 #include <QByteArrayView>

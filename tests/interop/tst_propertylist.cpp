@@ -64,6 +64,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void elementsWithoutKeysComeBack();
+    void xmlForms_data();
+    void xmlForms();
     void refused_data();
     void refused();
     void canHold_data();
@@ -137,6 +139,52 @@ void TestPropertyList::elementsWithoutKeysComeBack() {
     }
 }
 
+void TestPropertyList::xmlForms_data() {
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QStringList>("pairs"); // shortcut|phrase
+    const QByteArray entry = "<dict><key>shortcut</key><string>a</string>"
+                             "<key>phrase</key><string>A</string></dict>";
+    QTest::newRow("no plist element")
+        << "<array>" + entry + "</array>" << QStringList{QStringLiteral("a|A")};
+    QTest::newRow("byte-order mark, declaration, comments")
+        << "\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-8'?><!-- c --><plist version='1.0'>"
+           "<!-- c --><array><!-- c -->" +
+               entry + "<!-- c --></array><!-- c --></plist><!-- c -->\n"
+        << QStringList{QStringLiteral("a|A")};
+    QTest::newRow("document type with an internal subset")
+        << "<!DOCTYPE plist [ <!ELEMENT plist ANY> <!-- ] > --> ]><plist><array>" + entry +
+               "</array></plist>"
+        << QStringList{QStringLiteral("a|A")};
+    QTest::newRow("references")
+        << xmlPlist("<array><dict><key>shortcut</key><string>&#x3042;&#12356;</string>"
+                    "<key>phrase</key><string>&quot;&apos;&amp;&lt;&gt;&#x1F600;</string>"
+                    "</dict></array>")
+        << QStringList{QString::fromUtf16(u"あい|\"'&<>😀")};
+    QTest::newRow("CDATA and comments in a string")
+        << xmlPlist("<array><dict><key>phrase</key><string>x<![CDATA[<&>]]>y<!-- z -->w</string>"
+                    "<key>shortcut</key><string>a</string></dict></array>")
+        << QStringList{QStringLiteral("a|x<&>yw")};
+    QTest::newRow("line ends as LF")
+        << xmlPlist("<array><dict><key>phrase</key><string>1\r\n2\r3\n4&#13;5</string>"
+                    "<key>shortcut</key><string>a</string></dict></array>")
+        << QStringList{QStringLiteral("a|1\n2\n3\n4\r5")};
+    QTest::newRow("other values passed over")
+        << xmlPlist("<array><dict><key>x</key><array><dict><key>phrase</key><string>no</string>"
+                    "</dict><array/></array><key>phrase</key><string>A</string>"
+                    "<key>shortcut</key><string/><key>y</key><data>AAAA</data><key/><true/>"
+                    "</dict><array><string>b</string></array></array>")
+        << QStringList{QStringLiteral("|A"), QStringLiteral("|")};
+}
+
+void TestPropertyList::xmlForms() {
+    QFETCH(QByteArray, xml);
+    QFETCH(QStringList, pairs);
+    QString error;
+    const auto back = readUserDictionaryPlist(xml, &error);
+    QVERIFY2(back, qPrintable(error));
+    QCOMPARE(pairsOf(*back), numbered(pairs));
+}
+
 void TestPropertyList::refused_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("error");
@@ -153,6 +201,36 @@ void TestPropertyList::refused_data() {
         << xmlPlist("<array><dict><key>phrase</key><string>A</dict></array>") << unreadable;
     QTest::newRow("binary cut short") << toBinary(good).left(20) << unreadable;
     QTest::newRow("binary header only") << QByteArray("bplist00") << unreadable;
+    QTest::newRow("tags that do not match")
+        << xmlPlist("<array><dict><key>phrase</string></dict></array>") << unreadable;
+    QTest::newRow("element in a string")
+        << xmlPlist("<array><dict><key>phrase</key><string>a<b/></string></dict></array>")
+        << unreadable;
+    QTest::newRow("text in the array") << xmlPlist("<array>a</array>") << unreadable;
+    QTest::newRow("value without a key")
+        << xmlPlist("<array><dict><string>a</string></dict></array>") << unreadable;
+    QTest::newRow("key without a value")
+        << xmlPlist("<array><dict><key>phrase</key></dict></array>") << unreadable;
+    QTest::newRow("unknown entity")
+        << xmlPlist("<array><dict><key>phrase</key><string>&nbsp;</string></dict></array>")
+        << unreadable;
+    QTest::newRow("reference to NUL")
+        << xmlPlist("<array><dict><key>phrase</key><string>&#0;</string></dict></array>")
+        << unreadable;
+    QTest::newRow("reference to a surrogate")
+        << xmlPlist("<array><dict><key>phrase</key><string>&#xD800;</string></dict></array>")
+        << unreadable;
+    QTest::newRow("reference beyond Unicode")
+        << xmlPlist("<array><dict><key>phrase</key><string>&#x110000;</string></dict></array>")
+        << unreadable;
+    QTest::newRow("unclosed comment") << QByteArray("<!-- <array/>") << unreadable;
+    QTest::newRow("unclosed attribute")
+        << QByteArray("<plist version='1.0><array/></plist>") << unreadable;
+    QTest::newRow("unclosed element passed over")
+        << xmlPlist("<array><dict><key>x</key><array><true/></dict></array>") << unreadable;
+    QTest::newRow("no end of plist") << QByteArray("<plist><array/>") << unreadable;
+    QTest::newRow("more after the end") << xmlPlist("<array/>") + "<array/>" << unreadable;
+    QTest::newRow("empty plist") << QByteArray("<plist/>") << notArray;
     QTest::newRow("dictionary at the top")
         << xmlPlist("<dict><key>phrase</key><string>A</string></dict>") << notArray;
     QTest::newRow("string at the top") << xmlPlist("<string>A</string>") << notArray;
