@@ -16,17 +16,6 @@ using namespace kelvari;
 
 namespace {
 
-bool sameEntries(const std::vector<PlistEntry> &a, const std::vector<PlistEntry> &b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].shortcut != b[i].shortcut || a[i].phrase != b[i].phrase ||
-            a[i].index != b[i].index)
-            return false;
-    }
-    return true;
-}
-
 void zipRoundTrip(QByteArrayView file) {
     QString error;
     const std::optional<QByteArray> contents = readZipMember(file, "dictionary.txt", &error);
@@ -54,7 +43,7 @@ void plistRoundTrip(QByteArrayView file) {
             return; // an exporter lists these instead of writing them
     }
     const auto back = readUserDictionaryPlist(writeUserDictionaryPlist(*entries), nullptr);
-    if (!back || !sameEntries(*back, *entries))
+    if (!back || *back != *entries)
         std::abort();
 }
 
@@ -81,7 +70,7 @@ void plistAgreesWithLibplist(QByteArrayView file) {
     const QByteArray binary(bin, qsizetype(length));
     std::free(bin);
     const auto theirs = readUserDictionaryPlist(binary, nullptr);
-    if (theirs && !sameEntries(*ours, *theirs))
+    if (theirs && *ours != *theirs)
         std::abort();
 }
 

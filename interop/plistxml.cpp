@@ -69,6 +69,11 @@ private:
 
     bool atEnd() const { return m_p == m_end; }
 
+    void skipSpaces() {
+        while (m_p != m_end && isSpace(*m_p))
+            ++m_p;
+    }
+
     bool startsWith(std::string_view s) const {
         return size_t(m_end - m_p) >= s.size() && std::memcmp(m_p, s.data(), s.size()) == 0;
     }
@@ -111,19 +116,27 @@ private:
         return false;
     }
 
+    // Passes over a comment, a processing instruction or, inside elements, a
+    // CDATA section: nullopt when none starts here, false when it is not closed.
+    std::optional<bool> skipNonElement(bool inElement) {
+        if (startsWith("<!--"))
+            return skipPast("-->");
+        if (startsWith("<?"))
+            return skipPast("?>");
+        if (inElement && startsWith("<![CDATA["))
+            return skipPast("]]>");
+        return std::nullopt;
+    }
+
     // White space, comments, processing instructions and the document type.
     bool skipMisc() {
         for (;;) {
-            while (m_p != m_end && isSpace(*m_p))
-                ++m_p;
-            if (startsWith("<!--")) {
-                if (!skipPast("-->"))
-                    return false;
-            } else if (startsWith("<?")) {
-                if (!skipPast("?>"))
-                    return false;
-            } else if (startsWith("<!DOCTYPE")) {
+            skipSpaces();
+            if (startsWith("<!DOCTYPE")) {
                 if (!skipDoctype())
+                    return false;
+            } else if (const std::optional<bool> skipped = skipNonElement(false)) {
+                if (!*skipped)
                     return false;
             } else {
                 return true;
@@ -147,8 +160,7 @@ private:
             return false;
         tag.name = QByteArrayView(name, m_p - name);
         for (;;) {
-            while (m_p != m_end && isSpace(*m_p))
-                ++m_p;
+            skipSpaces();
             if (atEnd())
                 return false;
             if (*m_p == '>') {
@@ -168,13 +180,11 @@ private:
                 ++m_p;
             if (m_p == attribute)
                 return false;
-            while (m_p != m_end && isSpace(*m_p))
-                ++m_p;
+            skipSpaces();
             if (atEnd() || *m_p != '=')
                 return false;
             ++m_p;
-            while (m_p != m_end && isSpace(*m_p))
-                ++m_p;
+            skipSpaces();
             if (atEnd() || (*m_p != '"' && *m_p != '\''))
                 return false;
             const char quote = *m_p++;
@@ -286,14 +296,8 @@ private:
         while (!open.empty()) {
             while (m_p != m_end && *m_p != '<')
                 ++m_p;
-            if (startsWith("<![CDATA[")) {
-                if (!skipPast("]]>"))
-                    return false;
-            } else if (startsWith("<!--")) {
-                if (!skipPast("-->"))
-                    return false;
-            } else if (startsWith("<?")) {
-                if (!skipPast("?>"))
+            if (const std::optional<bool> skipped = skipNonElement(true)) {
+                if (!*skipped)
                     return false;
             } else {
                 Tag tag;

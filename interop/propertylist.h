@@ -17,6 +17,8 @@ struct PlistEntry {
     QString shortcut; // the reading
     QString phrase;   // the word
     int index;        // 1-based position in the array, for lists of problems
+
+    friend bool operator==(const PlistEntry &, const PlistEntry &) = default;
 };
 
 // Every element of the array, in order. An element without one of the keys (or

@@ -43,17 +43,6 @@ std::vector<PlistEntry> sampleEntries() {
     return entries;
 }
 
-bool sameEntries(const std::vector<PlistEntry> &a, const std::vector<PlistEntry> &b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].shortcut != b[i].shortcut || a[i].phrase != b[i].phrase ||
-            a[i].index != b[i].index)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 class TestArchiveTools : public QObject {
@@ -101,7 +90,7 @@ void TestArchiveTools::plistutilConvertsWithoutLoss() {
         QString error;
         const auto read = readUserDictionaryPlist(test::readFileBytes(path), &error);
         QVERIFY2(read, qPrintable(error));
-        QVERIFY2(sameEntries(*read, entries), qPrintable(path));
+        QVERIFY2(*read == entries, qPrintable(path));
     }
 }
 
