@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <plist/plist.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace kelvari {
@@ -67,13 +68,19 @@ std::optional<std::vector<PlistEntry>> readBinary(QByteArrayView bytes, QString 
     if (plist_get_node_type(root.get()) != PLIST_ARRAY)
         return fail(error, notAnArray());
 
-    const uint32_t count = plist_array_get_size(root.get());
     std::vector<PlistEntry> entries;
-    entries.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        PlistEntry entry{{}, {}, int(i) + 1};
-        const plist_t item = plist_array_get_item(root.get(), i);
-        if (item && plist_get_node_type(item) == PLIST_DICT) {
+    entries.reserve(plist_array_get_size(root.get()));
+    // An iterator: finding an element by its index walks the list from the start.
+    plist_array_iter iterator = nullptr;
+    plist_array_new_iter(root.get(), &iterator);
+    const std::unique_ptr<void, decltype(&std::free)> freeIterator(iterator, &std::free);
+    for (;;) {
+        plist_t item = nullptr;
+        plist_array_next_item(root.get(), iterator, &item);
+        if (!item)
+            break;
+        PlistEntry entry{{}, {}, int(entries.size()) + 1};
+        if (plist_get_node_type(item) == PLIST_DICT) {
             std::optional<QString> shortcut = stringOf(item, "shortcut");
             std::optional<QString> phrase = stringOf(item, "phrase");
             if (!shortcut || !phrase)
