@@ -334,18 +334,15 @@ private:
                 return tag.name == "dict";
             if (tag.name != "key")
                 return false;
-            QByteArray key;
-            if (!tag.empty) {
-                if (!readText("key"))
-                    return false;
-                key = m_text;
-            }
+            m_text.resize(0);
+            if (!tag.empty && !readText("key"))
+                return false;
+            QString *field = m_text == "phrase"     ? &entry.phrase
+                             : m_text == "shortcut" ? &entry.shortcut
+                                                    : nullptr;
             Tag value;
             if (!nextTag(value) || value.end)
                 return false;
-            QString *field = key == "phrase"     ? &entry.phrase
-                             : key == "shortcut" ? &entry.shortcut
-                                                 : nullptr;
             if (field && value.name == "string") {
                 m_text.resize(0);
                 if ((!value.empty && !readText("string")) || !readString(*field, entry.index))

@@ -228,6 +228,10 @@ void TestPropertyList::refused_data() {
         << QByteArray("<plist version='1.0><array/></plist>") << unreadable;
     QTest::newRow("unclosed element passed over")
         << xmlPlist("<array><dict><key>x</key><array><true/></dict></array>") << unreadable;
+    QTest::newRow("crossed elements passed over")
+        << xmlPlist("<array><dict><key>x</key><array><dict></array></dict>"
+                    "<key>phrase</key><string>A</string></dict></array>")
+        << unreadable;
     QTest::newRow("no end of plist") << QByteArray("<plist><array/>") << unreadable;
     QTest::newRow("more after the end") << xmlPlist("<array/>") + "<array/>" << unreadable;
     QTest::newRow("empty plist") << QByteArray("<plist/>") << notArray;
