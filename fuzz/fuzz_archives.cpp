@@ -50,9 +50,10 @@ void plistRoundTrip(QByteArrayView file) {
 // Our XML reader against libplist's, where both read the file.
 void plistAgreesWithLibplist(QByteArrayView file) {
     const auto ours = readUserDictionaryPlist(file, nullptr);
-    // libplist's strings end at a NUL, which ours keep for the caller to list,
-    // and bytes that are not UTF-8 are no XML text to compare by.
-    if (!ours || file.startsWith("bplist00") || file.contains('\0'))
+    // libplist's strings end at a NUL, which ours keep for the caller to list;
+    // libplist keeps a CR that XML reads as LF; and bytes that are not UTF-8
+    // are no XML text to compare by.
+    if (!ours || file.startsWith("bplist00") || file.contains('\0') || file.contains('\r'))
         return;
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(file);
