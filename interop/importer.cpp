@@ -3,6 +3,9 @@
 #include "check/partsofspeech.h"
 #include "document/dataline.h"
 #include "document/wordlist.h"
+#include "interop/anthypos.h"
+#include "interop/propertylist.h"
+#include "interop/ziparchive.h"
 #include "platform/sjis.h"
 
 #include <QHash>
@@ -107,7 +110,18 @@ QStringView lookUp(const NameTable &table, QStringView name) {
 QStringView knownPos(InteropFormat format, QStringView name) {
     static const NameTable mozc = lookupFor(InteropFormat::Mozc);
     static const NameTable msIme = lookupFor(InteropFormat::MsIme);
-    return lookUp(format == InteropFormat::Mozc ? mozc : msIme, name);
+    static const NameTable atok = lookupFor(InteropFormat::Atok);
+    static const NameTable kotoeri = lookupFor(InteropFormat::Kotoeri);
+    switch (format) {
+    case InteropFormat::Mozc:
+        return lookUp(mozc, name);
+    case InteropFormat::Atok:
+        return lookUp(atok, name);
+    case InteropFormat::Kotoeri:
+        return lookUp(kotoeri, name);
+    default:
+        return lookUp(msIme, name);
+    }
 }
 
 QStringView defaultPosText() {
@@ -121,6 +135,7 @@ QStringView textPos(QStringView name) {
     static const NameTable names = [] {
         NameTable all = lookupFor(InteropFormat::MsIme);
         all.insert(lookupFor(InteropFormat::Mozc));
+        all.insert(lookupFor(InteropFormat::Kotoeri));
         for (const QString &own : partOfSpeechDisplayNames())
             all.insert(own, own);
         return all;
@@ -165,6 +180,8 @@ public:
 
     void line(int number, QStringView text, bool readable) {
         m_current = text;
+        if (m_format == InteropFormat::Anthy && (!readable || isBlank(text)))
+            endAnthyEntry(readable ? AnthyAfter::Nothing : AnthyAfter::Skip);
         if (!readable)
             return problem(number, reasonText(u"文字として読めないバイトを含みます"));
         if (isBlank(text))
@@ -177,6 +194,8 @@ public:
                 return;
             return tabbed(number, text);
         case InteropFormat::MsIme:
+        case InteropFormat::Atok:
+            // The utility's headers begin with "!!".
             if (text.startsWith(u'!'))
                 return;
             return tabbed(number, text);
@@ -184,7 +203,34 @@ public:
             return plain(number, text);
         case InteropFormat::Skk:
             return skk(number, text);
+        case InteropFormat::Kotoeri:
+            return kotoeri(number, text);
+        case InteropFormat::Gboard:
+            if (text.startsWith(u'#'))
+                return;
+            return gboard(number, text);
+        case InteropFormat::Anthy:
+            return anthy(number, text);
+        case InteropFormat::MacOs:
+            return; // not read line by line
         }
+    }
+
+    // After the last line: an entry still open is taken.
+    void finish() {
+        if (m_format == InteropFormat::Anthy)
+            endAnthyEntry(AnthyAfter::Nothing);
+    }
+
+    // An entry of a property list.
+    void plistEntry(int number, const QString &shortcut, const QString &phrase) {
+        m_current = keep(shortcut + u'\t' + phrase);
+        const auto control = [](const QString &s) {
+            return std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() < 0x20; });
+        };
+        if (control(shortcut) || control(phrase))
+            return problem(number, reasonText(u"タブや改行などの制御文字を含みます"));
+        add(number, keep(shortcut), keep(phrase), defaultPosText());
     }
 
     // Entries read since the last clear(), and the text they may point into.
@@ -198,7 +244,7 @@ public:
 
 private:
     void problem(int number, const QString &reason) {
-        problems.append({number, m_current.toString(), reason});
+        problems.append({number, m_current.toString(), reason, false});
     }
 
     void add(int number, QStringView reading, QStringView word, QStringView pos) {
@@ -222,6 +268,91 @@ private:
             pos = parts.at[2];
         }
         add(number, parts.at[0], parts.at[1], pos);
+    }
+
+    // "reading","word","part of speech", each in double quotes.
+    void kotoeri(int number, QStringView text) {
+        const std::optional<QStringList> csv = splitCsv(text);
+        if (!csv)
+            return problem(number, reasonText(u"引用符が閉じていません"));
+        if (csv->size() < 3)
+            return problem(number, reasonText(u"読み・単語・品詞のカンマ区切りではありません"));
+        QStringView pos = knownPos(m_format, csv->at(2));
+        if (pos.isNull()) {
+            problem(number, reasonText(u"品詞を対応づけられないため、そのまま取り込みました"));
+            pos = keep(csv->at(2));
+        }
+        add(number, keep(csv->at(0)), keep(csv->at(1)), pos);
+    }
+
+    // Reading, word and a language tag; there are no parts of speech.
+    void gboard(int number, QStringView text) {
+        const Fields parts = splitFields(text, u'\t');
+        if (parts.count < 2)
+            return problem(number, reasonText(u"読み・単語のタブ区切りではありません"));
+        add(number, parts.at[0], parts.at[1], defaultPosText());
+    }
+
+    // An entry is a line "reading frequency word", its "variable = value"
+    // lines and a blank line.
+    enum class AnthyAfter { Nothing, Skip };
+
+    void anthy(int number, QStringView text) {
+        if (text.startsWith(u'#'))
+            return;
+        const bool attribute = text.contains(u'=');
+        if (attribute && m_anthyHead) {
+            m_anthyAttributes += text;
+            m_anthyAttributes += u'\n';
+            return;
+        }
+        if (attribute && m_anthySkipping)
+            return; // of an entry already listed
+        endAnthyEntry(AnthyAfter::Nothing);
+        if (attribute)
+            return problem(number, reasonText(u"品詞の行の前に「読み 頻度 単語」の行がありません"));
+        // Only ASCII blanks separate: a word may be an ideographic space.
+        QStringView trimmed = text;
+        while (!trimmed.isEmpty() && (trimmed.front() == u' ' || trimmed.front() == u'\t'))
+            trimmed = trimmed.sliced(1);
+        while (!trimmed.isEmpty() && (trimmed.back() == u' ' || trimmed.back() == u'\t'))
+            trimmed.chop(1);
+        const qsizetype first = trimmed.indexOf(u' ');
+        const qsizetype second = first < 0 ? -1 : trimmed.indexOf(u' ', first + 1);
+        bool numberOk = false;
+        if (second > first + 1)
+            (void)trimmed.sliced(first + 1, second - first - 1).toInt(&numberOk);
+        if (!numberOk || second + 1 >= trimmed.size()) {
+            m_anthySkipping = true;
+            return problem(number, reasonText(u"「読み 頻度 単語」の形ではありません"));
+        }
+        m_anthyHead = AnthyHead{number, text, trimmed.first(first), trimmed.sliced(second + 1)};
+    }
+
+    void endAnthyEntry(AnthyAfter after) {
+        m_anthySkipping = after == AnthyAfter::Skip;
+        if (!m_anthyHead)
+            return;
+        const AnthyHead head = *m_anthyHead;
+        m_anthyHead.reset();
+        const QStringView current = m_current;
+        m_current = head.line;
+        const AnthyAttributes attributes = parseAnthyAttributes(m_anthyAttributes);
+        m_anthyAttributes.clear();
+        QStringView pos = keep(anthyPartOfSpeech(attributes));
+        if (pos.isEmpty()) {
+            const QString category = attributes.value(QStringLiteral("品詞"));
+            if (category.isEmpty()) {
+                problem(head.number, reasonText(u"品詞がないため、名詞として取り込みました"));
+                pos = defaultPosText();
+            } else {
+                problem(head.number,
+                        reasonText(u"品詞を対応づけられないため、そのまま取り込みました"));
+                pos = keep(category);
+            }
+        }
+        add(head.number, head.reading, head.word, pos);
+        m_current = current;
     }
 
     void plain(int number, QStringView text) {
@@ -279,9 +410,19 @@ private:
         }
     }
 
+    struct AnthyHead {
+        int number;
+        QStringView line;
+        QStringView reading;
+        QStringView word;
+    };
+
     InteropFormat m_format;
     QStringView m_current;
     bool m_okuriAri = false;
+    std::optional<AnthyHead> m_anthyHead;
+    QString m_anthyAttributes;
+    bool m_anthySkipping = false;
     std::deque<QString> m_built; // never moves what it holds
 };
 
@@ -360,9 +501,56 @@ void encodeBlock(const std::vector<Entry> &entries, std::vector<PackedRow> &rows
 
 } // namespace
 
-ImportResult importWordList(InteropFormat format, QByteArrayView fileBytes) {
+namespace {
+
+// The rows of the parser's entries, and its problems, into `result`.
+void finishImport(Parser &parser, QList<ImportProblem> &unwritable, ImportResult &result) {
+    encodeBlock(parser.entries, result.rows, unwritable);
+    parser.clear();
+    result.problems = std::move(parser.problems);
+    result.problems.append(unwritable);
+    std::stable_sort(
+        result.problems.begin(), result.problems.end(),
+        [](const ImportProblem &a, const ImportProblem &b) { return a.line < b.line; });
+}
+
+ImportResult importPropertyList(QByteArrayView fileBytes) {
     ImportResult result;
-    const DecodedText decoded = decodeLines(fileBytes);
+    QString error;
+    const std::optional<std::vector<PlistEntry>> entries =
+        readUserDictionaryPlist(fileBytes, &error);
+    if (!entries) {
+        result.error = error;
+        return result;
+    }
+    Parser parser(InteropFormat::MacOs);
+    QList<ImportProblem> unwritable;
+    result.rows.reserve(entries->size());
+    for (size_t i = 0; i < entries->size(); ++i)
+        parser.plistEntry(int(i + 1), (*entries)[i].shortcut, (*entries)[i].phrase);
+    finishImport(parser, unwritable, result);
+    for (ImportProblem &problem : result.problems)
+        problem.entry = true;
+    return result;
+}
+
+} // namespace
+
+ImportResult importWordList(InteropFormat format, QByteArrayView fileBytes) {
+    if (format == InteropFormat::MacOs)
+        return importPropertyList(fileBytes);
+    ImportResult result;
+    // Gboard's list is the text file inside its zip archive; the bare text file reads too.
+    std::optional<QByteArray> member;
+    if (format == InteropFormat::Gboard && fileBytes.startsWith("PK\x03\x04")) {
+        member = readZipMember(fileBytes, "dictionary.txt", &result.error);
+        if (!member)
+            return result;
+        fileBytes = *member;
+    }
+    // Anthy's tool writes EUC-JP unless told to write UTF-8.
+    const DecodedText decoded = decodeLines(
+        fileBytes, format == InteropFormat::Anthy ? TextEncoding::EucJp : TextEncoding::ShiftJis);
     result.encoding = decoded.detected.encoding;
     result.rows.reserve(decoded.lines.size());
     Parser parser(format);
@@ -375,17 +563,14 @@ ImportResult importWordList(InteropFormat format, QByteArrayView fileBytes) {
             parser.clear();
         }
     }
-    encodeBlock(parser.entries, result.rows, unwritable);
-    result.problems = std::move(parser.problems);
-    result.problems.append(unwritable);
-    std::stable_sort(
-        result.problems.begin(), result.problems.end(),
-        [](const ImportProblem &a, const ImportProblem &b) { return a.line < b.line; });
+    parser.finish();
+    finishImport(parser, unwritable, result);
     return result;
 }
 
 QString formatImportProblem(const ImportProblem &problem) {
-    return QString::number(problem.line) + QString::fromUtf16(u"行目：") + problem.reason +
+    return QString::number(problem.line) +
+           QString::fromUtf16(problem.entry ? u"番目の項目：" : u"行目：") + problem.reason +
            QStringLiteral(": ") + problem.text;
 }
 

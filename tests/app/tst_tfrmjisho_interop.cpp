@@ -5,6 +5,7 @@
 #include "app/tfrmjisho_form.h"
 #include "document/documentcommands.h"
 #include "grid/tmstrgrid.h"
+#include "interop/exporter.h"
 #include "platform/sjis.h"
 #include "tests/support/recordinghelpengine.h"
 #include "tests/support/scripteddialogs.h"
@@ -92,7 +93,10 @@ private slots:
         QTest::addColumn<int>("filterIndex");
         QTest::addColumn<QByteArray>("file");
         QTest::newRow("mozc") << 0 << utf8(u"ほん\t本\t名詞\t\nひとつ\nき\t木\t名詞\t\n");
-        QTest::newRow("text") << 3 << sjis::sj(u"ほん,本,名詞\r\nひとつ\r\nき\t木\t名詞\r\n");
+        // Plain text follows the formats an export writes; guessing comes last.
+        const int text = int(exportFormats().size());
+        QTest::newRow("text") << text << sjis::sj(u"ほん,本,名詞\r\nひとつ\r\nき\t木\t名詞\r\n");
+        QTest::newRow("guessed") << text + 1 << utf8(u"ほん\t本\t名詞\t\nひとつ\nき\t木\t名詞\t\n");
     }
     void importAppendsAfterTheLastRow() {
         QFETCH(int, filterIndex);
