@@ -60,8 +60,8 @@ std::optional<InteropFormat> fromEntry(QStringView line, QStringView next) {
     static const QRegularExpression anthyHead(QStringLiteral("^\\S+ \\d+ \\S"));
     static const QRegularExpression skk(QStringLiteral("^\\S+ /.*/\\s*$"));
     static const QRegularExpression kotoeri(QStringLiteral("^\"[^\"]*\",\"[^\"]*\",\"[^\"]*\""));
-    if (anthyHead.match(line).hasMatch() && next.contains(u'=') &&
-        next.contains(QStringLiteral("品詞")))
+    // (Its EUC-JP form reads as no Japanese here, so "品詞" is not looked for.)
+    if (anthyHead.match(line).hasMatch() && next.contains(u'='))
         return InteropFormat::Anthy;
     if (skk.match(line).hasMatch())
         return InteropFormat::Skk;

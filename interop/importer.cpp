@@ -135,7 +135,6 @@ QStringView textPos(QStringView name) {
     static const NameTable names = [] {
         NameTable all = lookupFor(InteropFormat::MsIme);
         all.insert(lookupFor(InteropFormat::Mozc));
-        all.insert(lookupFor(InteropFormat::Kotoeri));
         for (const QString &own : partOfSpeechDisplayNames())
             all.insert(own, own);
         return all;
@@ -300,17 +299,13 @@ private:
     void anthy(int number, QStringView text) {
         if (text.startsWith(u'#'))
             return;
-        const bool attribute = text.contains(u'=');
-        if (attribute && m_anthyHead) {
+        if (m_anthyHead && text.contains(u'=')) {
             m_anthyAttributes += text;
             m_anthyAttributes += u'\n';
             return;
         }
-        if (attribute && m_anthySkipping)
-            return; // of an entry already listed
-        endAnthyEntry(AnthyAfter::Nothing);
-        if (attribute)
-            return problem(number, reasonText(u"品詞の行の前に「読み 頻度 単語」の行がありません"));
+        if (m_anthyHead)
+            endAnthyEntry(AnthyAfter::Nothing);
         // Only ASCII blanks separate: a word may be an ideographic space.
         QStringView trimmed = text;
         while (!trimmed.isEmpty() && (trimmed.front() == u' ' || trimmed.front() == u'\t'))
@@ -322,11 +317,19 @@ private:
         bool numberOk = false;
         if (second > first + 1)
             (void)trimmed.sliced(first + 1, second - first - 1).toInt(&numberOk);
-        if (!numberOk || second + 1 >= trimmed.size()) {
-            m_anthySkipping = true;
-            return problem(number, reasonText(u"「読み 頻度 単語」の形ではありません"));
+        if (numberOk && second + 1 < trimmed.size()) {
+            m_anthyHead = AnthyHead{number, text, trimmed.first(first), trimmed.sliced(second + 1)};
+            m_anthySkipping = false;
+            return;
         }
-        m_anthyHead = AnthyHead{number, text, trimmed.first(first), trimmed.sliced(second + 1)};
+        if (text.contains(u'=')) {
+            // A part-of-speech line of an entry already listed says nothing new.
+            if (!m_anthySkipping)
+                problem(number, reasonText(u"品詞の行の前に「読み 頻度 単語」の行がありません"));
+            return;
+        }
+        m_anthySkipping = true;
+        problem(number, reasonText(u"「読み 頻度 単語」の形ではありません"));
     }
 
     void endAnthyEntry(AnthyAfter after) {

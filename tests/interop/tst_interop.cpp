@@ -64,7 +64,8 @@ QStringList fixtureRows() {
         rows.append(QStringLiteral("よみ%1|語%1|").arg(i) + names[i]);
     rows << QString::fromUtf16(u"かんま|A,B、C|名詞")
          << QString::fromUtf16(u"すらっしゅ|a/b;c|名詞") << QString::fromUtf16(u"かっこ|(笑)|名詞")
-         << QString::fromUtf16(u"よみ0|別語|名詞") << QString() // a blank row in the middle
+         << QString::fromUtf16(u"いこーる|a=b|名詞") << QString::fromUtf16(u"よみ0|別語|名詞")
+         << QString() // a blank row in the middle
          << QString::fromUtf16(u"ｶﾅ|半角ｶﾅ|名詞") << QString::fromUtf16(u"くうはく|　|名詞");
     return rows;
 }
@@ -690,7 +691,7 @@ void TestInterop::importFormats_data() {
         << u(u"#anthy 0.4\n# コメント\nはしる 1 走る\n連用形の名詞化\t=\ty\n活用\t=\tラ行五段\n"
              u"品詞\t=\t動詞\n\nかんじ 2 漢字\n品詞 = 名詞\nな接続 = n\nさ接続 = n\nする接続 = y\n"
              u"語幹のみで文節 = y\n格助詞接続 = y\n\nむひん 1 無品\n\nなぞ 1 謎\n品詞 = 連語\n\n"
-             u"品詞 = 名詞\nほん 1 本\n品詞 = 名詞\nよみだけ\n")
+             u"品詞 = 名詞\nほん 1 本\n品詞 = 名詞\nよみだけ\n品詞 = 名詞\n")
                .toUtf8()
         << QStringList{u(u"はしる|走る|ラ行五段"), u(u"かんじ|漢字|名詞サ変"),
                        u(u"むひん|無品|名詞"), u(u"なぞ|謎|連語"), u(u"ほん|本|名詞")}
@@ -701,6 +702,9 @@ void TestInterop::importFormats_data() {
     QTest::newRow("anthy euc-jp") << InteropFormat::Anthy
                                   << eucJp(u(u"かんじ 1 漢字\n") + anthyNoun("nnnyy") + u'\n')
                                   << QStringList{u(u"かんじ|漢字|名詞")} << QStringList();
+    // A name only some format folds into stays for the grammar check to show.
+    QTest::newRow("text keeps a bare verb") << InteropFormat::Text << u(u"ほん,本,動詞\n").toUtf8()
+                                            << QStringList{u(u"ほん|本|動詞")} << QStringList();
     QTest::newRow("gboard text")
         << InteropFormat::Gboard
         << u(u"# Gboard Dictionary version:1\nほん\t本\tja-JP\nきごう\t記号\nひとつ\n").toUtf8()
