@@ -53,6 +53,22 @@ Fields splitFields(QStringView line, QChar separator) {
     return fields;
 }
 
+// The line "a","b","c" with no other quotes, as views into it; no fields when
+// it is not of that shape.
+Fields quotedFields(QStringView line) {
+    Fields fields;
+    if (line.size() < 8 || line.front() != u'"' || line.back() != u'"' || line.count(u'"') != 6)
+        return fields;
+    const QStringView inner = line.sliced(1, line.size() - 2);
+    const qsizetype a = inner.indexOf(u"\",\"");
+    const qsizetype b = a < 0 ? -1 : inner.indexOf(u"\",\"", a + 3);
+    if (b < 0)
+        return fields;
+    fields.at = {inner.first(a), inner.sliced(a + 3, b - a - 3), inner.sliced(b + 3)};
+    fields.count = 3;
+    return fields;
+}
+
 // A CSV line: fields separated by ",", a field in double quotes may hold commas
 // and doubled quotes. None when a quote is left open.
 std::optional<QStringList> splitCsv(QStringView line) {
@@ -271,17 +287,26 @@ private:
 
     // "reading","word","part of speech", each in double quotes.
     void kotoeri(int number, QStringView text) {
-        const std::optional<QStringList> csv = splitCsv(text);
-        if (!csv)
-            return problem(number, reasonText(u"引用符が閉じていません"));
-        if (csv->size() < 3)
+        Fields parts = quotedFields(text);
+        if (parts.count == 0) {
+            // Doubled quotes or unquoted fields: the general reader.
+            const std::optional<QStringList> csv = splitCsv(text);
+            if (!csv)
+                return problem(number, reasonText(u"引用符が閉じていません"));
+            for (const QString &field : *csv) {
+                if (parts.count == 3)
+                    break;
+                parts.at[size_t(parts.count++)] = keep(field);
+            }
+        }
+        if (parts.count < 3)
             return problem(number, reasonText(u"読み・単語・品詞のカンマ区切りではありません"));
-        QStringView pos = knownPos(m_format, csv->at(2));
+        QStringView pos = knownPos(m_format, parts.at[2]);
         if (pos.isNull()) {
             problem(number, reasonText(u"品詞を対応づけられないため、そのまま取り込みました"));
-            pos = keep(csv->at(2));
+            pos = parts.at[2];
         }
-        add(number, keep(csv->at(0)), keep(csv->at(1)), pos);
+        add(number, parts.at[0], parts.at[1], pos);
     }
 
     // Reading, word and a language tag; there are no parts of speech.
@@ -300,8 +325,13 @@ private:
         if (text.startsWith(u'#'))
             return;
         if (m_anthyHead && text.contains(u'=')) {
-            m_anthyAttributes += text;
-            m_anthyAttributes += u'\n';
+            // The lines follow each other, line ends included, in the text that
+            // EUC-JP and UTF decoding give: one view spans them.
+            if (m_anthyAttributes.isEmpty())
+                m_anthyAttributes = text;
+            else
+                m_anthyAttributes =
+                    QStringView(m_anthyAttributes.data(), text.data() + text.size());
             return;
         }
         if (m_anthyHead)
@@ -340,9 +370,22 @@ private:
         m_anthyHead.reset();
         const QStringView current = m_current;
         m_current = head.line;
-        const AnthyAttributes attributes = parseAnthyAttributes(m_anthyAttributes);
-        m_anthyAttributes.clear();
-        QStringView pos = keep(anthyPartOfSpeech(attributes));
+        // Entries share a handful of attribute sets: each is worked out once.
+        QStringView pos;
+        const auto known = m_anthyKnown.constFind(
+            QString::fromRawData(m_anthyAttributes.data(), m_anthyAttributes.size()));
+        AnthyAttributes attributes;
+        if (known != m_anthyKnown.cend()) {
+            pos = *known;
+        } else {
+            attributes = parseAnthyAttributes(m_anthyAttributes);
+            const QString name = anthyPartOfSpeech(attributes);
+            if (!name.isEmpty() && m_anthyKnown.size() < kAnthyKnownSets)
+                pos = *m_anthyKnown.insert(m_anthyAttributes.toString(), name);
+            else
+                pos = keep(name);
+        }
+        m_anthyAttributes = QStringView();
         if (pos.isEmpty()) {
             const QString category = attributes.value(QStringLiteral("品詞"));
             if (category.isEmpty()) {
@@ -424,7 +467,10 @@ private:
     QStringView m_current;
     bool m_okuriAri = false;
     std::optional<AnthyHead> m_anthyHead;
-    QString m_anthyAttributes;
+    QStringView m_anthyAttributes; // into the file's text
+    // Attribute lines to the name among the 41; the names' text never moves.
+    static constexpr qsizetype kAnthyKnownSets = 1024;
+    QHash<QString, QString> m_anthyKnown;
     bool m_anthySkipping = false;
     std::deque<QString> m_built; // never moves what it holds
 };
