@@ -9,6 +9,7 @@
 #include "interop/formatguess.h"
 #include "interop/importer.h"
 #include "interop/posmapping.h"
+#include "interop/propertylist.h"
 #include "interop/textencoding.h"
 #include "platform/sjis.h"
 #include "tests/document/wordlisttestutil.h"
@@ -108,6 +109,7 @@ private slots:
     void roundTrip();
     void archiveRoundTrip_data();
     void archiveRoundTrip();
+    void propertyListEntriesAreNamedByNumber();
     void exportBytes_data();
     void exportBytes();
     void exportRefusesFaultyRowsUnlessForced();
@@ -246,6 +248,26 @@ void TestInterop::archiveRoundTrip() {
     QSKIP("needs the zip and property-list modules, not merged yet");
     QFETCH(InteropFormat, format);
     checkRoundTrip(format);
+}
+
+// An entry a word list cannot hold is listed by its place in the array.
+void TestInterop::propertyListEntriesAreNamedByNumber() {
+    QSKIP("needs the property-list module, not merged yet");
+    const QByteArray plist = writeUserDictionaryPlist(
+        {{QString::fromUtf16(u"ほん"), QString::fromUtf16(u"本"), 0},
+         {QString::fromUtf16(u"かい"), QString::fromUtf16(u"改\n行"), 1},
+         {QString(), QString::fromUtf16(u"空"), 2},
+         {QString::fromUtf16(u"よしのや"), QString::fromUtf16(u"𠮷野家"), 3}});
+    const ImportResult r = importWordList(InteropFormat::MacOs, plist);
+    QVERIFY(r.error.isEmpty());
+    QCOMPARE(r.rows.size(), size_t(1));
+    QCOMPARE(importedText(r, 0), QString::fromUtf16(u"ほん|本|名詞"));
+    QStringList listed;
+    for (const ImportProblem &p : r.problems)
+        listed << formatImportProblem(p).section(u'：', 0, 0);
+    QCOMPARE(listed,
+             (QStringList{QString::fromUtf16(u"2番目の項目"), QString::fromUtf16(u"3番目の項目"),
+                          QString::fromUtf16(u"4番目の項目")}));
 }
 
 void TestInterop::checkRoundTrip(InteropFormat format) {
