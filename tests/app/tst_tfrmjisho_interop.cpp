@@ -62,8 +62,9 @@ private slots:
         f.trigger("mmExport");
         QVERIFY(f.dialogs.allAnswered());
         const QString filter = f.dialogs.shown().first().filter;
-        for (const char *name : {"mozc", "msime", "skk"})
-            QVERIFY2(filter.contains(QLatin1String(name)), name);
+        for (InteropFormat format : exportFormats())
+            QVERIFY2(filter.contains(interopFormatName(format)),
+                     qPrintable(interopFormatName(format)));
         QCOMPARE(readFileBytes(path), utf8(u"ほん\t本\t名詞\t\nき\t木\t名詞\t\n"));
     }
 
@@ -117,6 +118,19 @@ private slots:
         QCOMPARE(f.grid().Cells(0, 5), QByteArray("5"));
         QCOMPARE(f.grid().Row(), 4);
         QVERIFY(f.window->documentCommands().IsDocumentModified());
+    }
+
+    // Guessing finds no format: the user is told which were tried, the grid stays.
+    void importOfNoKnownFormatIsRefused() {
+        Fixture f;
+        f.setRow(1, u"あ", u"亜", u"名詞");
+        const QString path = f.root.filePath(QStringLiteral("in.txt"));
+        QVERIFY(writeFileBytes(path, utf8(u"ほん,本,名詞\n")));
+        f.dialogs.expectOpenFile(path, int(exportFormats().size()) + 1)
+            .expectMessage(QStringLiteral("試した形式: mozc"));
+        f.trigger("mmImport");
+        QVERIFY(f.dialogs.allAnswered());
+        QCOMPARE(f.rowText(2), QStringLiteral("||"));
     }
 
     void duplicatesAreListedAndShown() {
