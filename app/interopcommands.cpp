@@ -44,6 +44,13 @@ QString patternOf(InteropFormat format) {
     }
 }
 
+// The name with the suffix of the format's files added when it has none.
+QString withSuffix(const QString &fileName, InteropFormat format) {
+    if (!QFileInfo(fileName).suffix().isEmpty())
+        return fileName;
+    return fileName + u'.' + patternOf(format).section(u' ', 0, 0).sliced(2);
+}
+
 QString filterOf(InteropFormat format) {
     if (format == InteropFormat::Text)
         return QStringLiteral("テキスト (タブ・カンマ区切り) (%1)").arg(patternOf(format));
@@ -108,8 +115,8 @@ void InteropCommands::mmExportClick() {
     request.owner = m.owner;
     request.title = QStringLiteral("エクスポート");
     request.filter = exportFilter();
-    request.defaultSuffix = QStringLiteral("txt");
     request.overwritePrompt = true;
+    // No default suffix: the dialog would give a zip archive ".txt" as well.
     const auto answer = m.dialogs.saveFile(request);
     if (!answer)
         return;
@@ -117,9 +124,21 @@ void InteropCommands::mmExportClick() {
     if (answer->filterIndex < 0 || answer->filterIndex >= formats.size())
         return;
     const InteropFormat format = formats[answer->filterIndex];
+    const QString fileName = withSuffix(answer->fileName, format);
+    if (fileName != answer->fileName && QFileInfo::exists(fileName)) {
+        // The dialog asked about the name without the suffix.
+        MessageRequest ask;
+        ask.owner = m.owner;
+        ask.kind = MessageKind::Confirmation;
+        ask.text = QStringLiteral("%1 は既にあります。上書きしますか？")
+                       .arg(QFileInfo(fileName).fileName());
+        ask.buttons = MessageButton::Yes | MessageButton::No;
+        if (m.dialogs.message(ask) != ResultYes)
+            return;
+    }
 
     ExportOptions options;
-    options.fileName = QFileInfo(answer->fileName).fileName();
+    options.fileName = QFileInfo(fileName).fileName();
     options.writtenAt = QDateTime::currentDateTime();
     const CellStore &cells = m.grid.cells();
     ExportResult result = exportWordList(format, cells, options);
@@ -138,7 +157,7 @@ void InteropCommands::mmExportClick() {
             return;
     }
     try {
-        saveFileAtomically(answer->fileName, result.bytes);
+        saveFileAtomically(fileName, result.bytes);
     } catch (const AppError &e) {
         message(e.message(), true);
         return;

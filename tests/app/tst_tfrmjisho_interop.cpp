@@ -68,6 +68,28 @@ private slots:
         QCOMPARE(readFileBytes(path), utf8(u"ほん\t本\t名詞\t\nき\t木\t名詞\t\n"));
     }
 
+    // A name without a suffix gets the format's; an existing file of that name
+    // is only replaced when the user says so.
+    void exportAddsTheFormatsSuffix() {
+        Fixture f;
+        f.setRow(1, u"ほん", u"本", u"名詞");
+        const int atok = int(exportFormats().indexOf(InteropFormat::Atok));
+        const QString bare = f.root.filePath(QStringLiteral("out"));
+        const QString path = bare + QStringLiteral(".txt");
+        f.dialogs.expectSaveFile(bare, atok);
+        f.trigger("mmExport");
+        QVERIFY(f.dialogs.allAnswered());
+        QVERIFY(!QFile::exists(bare));
+        QVERIFY(readFileBytes(path).startsWith("\xFF\xFE!\0!\0A\0"));
+
+        QVERIFY(writeFileBytes(path, "old"));
+        f.dialogs.expectSaveFile(bare, atok)
+            .expectMessage(QStringLiteral("out.txt は既に"), ResultNo);
+        f.trigger("mmExport");
+        QVERIFY(f.dialogs.allAnswered());
+        QCOMPARE(readFileBytes(path), QByteArray("old"));
+    }
+
     // A part of speech the grammar check refuses: the user is asked, and No writes nothing.
     void exportWithErrorsAsksFirst() {
         Fixture f;
