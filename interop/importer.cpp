@@ -4,6 +4,7 @@
 #include "document/dataline.h"
 #include "document/wordlist.h"
 #include "interop/anthypos.h"
+#include "interop/fieldsplit.h"
 #include "interop/propertylist.h"
 #include "interop/ziparchive.h"
 #include "platform/sjis.h"
@@ -30,79 +31,6 @@ struct Entry {
 
 QString reasonText(const char16_t *text) {
     return QString::fromUtf16(text);
-}
-
-// The first three fields of a line split at `separator`, and how many fields
-// it has, counting no further than three.
-struct Fields {
-    std::array<QStringView, 3> at;
-    int count = 0;
-};
-
-Fields splitFields(QStringView line, QChar separator) {
-    Fields fields;
-    qsizetype start = 0;
-    while (fields.count < 3) {
-        const qsizetype end = line.indexOf(separator, start);
-        fields.at[size_t(fields.count++)] =
-            line.sliced(start, (end < 0 ? line.size() : end) - start);
-        if (end < 0)
-            break;
-        start = end + 1;
-    }
-    return fields;
-}
-
-// The line "a","b","c" with no other quotes, as views into it; no fields when
-// it is not of that shape.
-Fields quotedFields(QStringView line) {
-    Fields fields;
-    if (line.size() < 8 || line.front() != u'"' || line.back() != u'"' || line.count(u'"') != 6)
-        return fields;
-    const QStringView inner = line.sliced(1, line.size() - 2);
-    const qsizetype a = inner.indexOf(u"\",\"");
-    const qsizetype b = a < 0 ? -1 : inner.indexOf(u"\",\"", a + 3);
-    if (b < 0)
-        return fields;
-    fields.at = {inner.first(a), inner.sliced(a + 3, b - a - 3), inner.sliced(b + 3)};
-    fields.count = 3;
-    return fields;
-}
-
-// A CSV line: fields separated by ",", a field in double quotes may hold commas
-// and doubled quotes. None when a quote is left open.
-std::optional<QStringList> splitCsv(QStringView line) {
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    bool wasQuoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (quoted) {
-            if (c == u'"') {
-                if (i + 1 < line.size() && line[i + 1] == u'"') {
-                    field += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-        } else if (c == u'"' && field.isEmpty() && !wasQuoted) {
-            quoted = wasQuoted = true;
-        } else if (c == u',') {
-            fields.append(field);
-            field.clear();
-            wasQuoted = false;
-        } else {
-            field += c;
-        }
-    }
-    if (quoted)
-        return std::nullopt;
-    fields.append(field);
-    return fields;
 }
 
 using NameTable = QHash<QString, QString>;
