@@ -201,10 +201,23 @@ private:
         return m_built.back();
     }
 
-    void tabbed(int number, QStringView text) {
-        const Fields parts = splitFields(text, u'\t');
-        if (parts.count < 3)
-            return problem(number, reasonText(u"読み・単語・品詞のタブ区切りではありません"));
+    // The first three fields of a CSV line, kept until the entries are encoded;
+    // none when a quote is left open.
+    std::optional<Fields> keptCsvFields(QStringView text) {
+        const std::optional<QStringList> csv = splitCsv(text);
+        if (!csv)
+            return std::nullopt;
+        Fields parts;
+        for (const QString &field : *csv) {
+            if (parts.count == 3)
+                break;
+            parts.at[size_t(parts.count++)] = keep(field);
+        }
+        return parts;
+    }
+
+    // Reading, word and a part of speech of the format, mapped where it can be.
+    void addMapped(int number, const Fields &parts) {
         QStringView pos = knownPos(m_format, parts.at[2]);
         if (pos.isNull()) {
             problem(number, reasonText(u"品詞を対応づけられないため、そのまま取り込みました"));
@@ -213,28 +226,26 @@ private:
         add(number, parts.at[0], parts.at[1], pos);
     }
 
+    void tabbed(int number, QStringView text) {
+        const Fields parts = splitFields(text, u'\t');
+        if (parts.count < 3)
+            return problem(number, reasonText(u"読み・単語・品詞のタブ区切りではありません"));
+        addMapped(number, parts);
+    }
+
     // "reading","word","part of speech", each in double quotes.
     void kotoeri(int number, QStringView text) {
         Fields parts = quotedFields(text);
         if (parts.count == 0) {
             // Doubled quotes or unquoted fields: the general reader.
-            const std::optional<QStringList> csv = splitCsv(text);
+            const std::optional<Fields> csv = keptCsvFields(text);
             if (!csv)
                 return problem(number, reasonText(u"引用符が閉じていません"));
-            for (const QString &field : *csv) {
-                if (parts.count == 3)
-                    break;
-                parts.at[size_t(parts.count++)] = keep(field);
-            }
+            parts = *csv;
         }
         if (parts.count < 3)
             return problem(number, reasonText(u"読み・単語・品詞のカンマ区切りではありません"));
-        QStringView pos = knownPos(m_format, parts.at[2]);
-        if (pos.isNull()) {
-            problem(number, reasonText(u"品詞を対応づけられないため、そのまま取り込みました"));
-            pos = parts.at[2];
-        }
-        add(number, parts.at[0], parts.at[1], pos);
+        addMapped(number, parts);
     }
 
     // Reading, word and a language tag; there are no parts of speech.
@@ -336,14 +347,10 @@ private:
         } else if (!text.contains(u'"')) {
             parts = splitFields(text, u',');
         } else {
-            const std::optional<QStringList> csv = splitCsv(text);
+            const std::optional<Fields> csv = keptCsvFields(text);
             if (!csv)
                 return problem(number, reasonText(u"引用符が閉じていません"));
-            for (const QString &field : *csv) {
-                if (parts.count == 3)
-                    break;
-                parts.at[size_t(parts.count++)] = keep(field);
-            }
+            parts = *csv;
         }
         if (parts.count < 2)
             return problem(number, reasonText(u"読みと単語の区切りがありません"));
