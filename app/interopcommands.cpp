@@ -6,6 +6,7 @@
 #include "grid/tmstrgrid.h"
 #include "interop/duplicates.h"
 #include "interop/exporter.h"
+#include "interop/formatguess.h"
 #include "interop/importer.h"
 #include "platform/atomicfile.h"
 #include "platform/dialogs.h"
@@ -25,10 +26,38 @@ namespace kelvari {
 
 namespace {
 
-constexpr InteropFormat kExportFormats[] = {InteropFormat::Mozc, InteropFormat::MsIme,
-                                            InteropFormat::Skk};
-constexpr InteropFormat kImportFormats[] = {InteropFormat::Mozc, InteropFormat::MsIme,
-                                            InteropFormat::Skk, InteropFormat::Text};
+// The import's filters follow exportFormats() and plain text; the last one, chosen
+// at first, guesses the format.
+QList<InteropFormat> importFormats() {
+    return exportFormats() << InteropFormat::Text;
+}
+
+// The file-name pattern of a format's files.
+QString patternOf(InteropFormat format) {
+    switch (format) {
+    case InteropFormat::Gboard:
+        return QStringLiteral("*.zip");
+    case InteropFormat::MacOs:
+        return QStringLiteral("*.plist");
+    case InteropFormat::Text:
+        return QStringLiteral("*.txt *.csv *.tsv");
+    default:
+        return QStringLiteral("*.txt");
+    }
+}
+
+// The name with the suffix of the format's files added when it has none.
+QString withSuffix(const QString &fileName, InteropFormat format) {
+    if (!QFileInfo(fileName).suffix().isEmpty())
+        return fileName;
+    return fileName + u'.' + patternOf(format).section(u' ', 0, 0).sliced(2);
+}
+
+QString filterOf(InteropFormat format) {
+    if (format == InteropFormat::Text)
+        return QStringLiteral("テキスト (タブ・カンマ区切り) (%1)").arg(patternOf(format));
+    return QStringLiteral("%1 形式 (%2)").arg(interopFormatName(format), patternOf(format));
+}
 
 // A message box holds a screenful; the rest is counted, never dropped silently.
 constexpr int kListedLines = 30;
@@ -62,12 +91,18 @@ QString rowText(const CellStore &cells, int row) {
 InteropCommands::InteropCommands(Parts parts) : m(std::move(parts)) {}
 
 QString InteropCommands::exportFilter() {
-    return QStringLiteral("mozc 形式 (*.txt);;msime 形式 (*.txt);;skk 形式 (*.txt)");
+    QStringList filters;
+    for (InteropFormat f : exportFormats())
+        filters << filterOf(f);
+    return filters.join(QStringLiteral(";;"));
 }
 
 QString InteropCommands::importFilter() {
-    return QStringLiteral("mozc 形式 (*.txt);;msime 形式 (*.txt);;skk 形式 (*.txt);;"
-                          "テキスト (タブ・カンマ区切り) (*.txt *.csv *.tsv)");
+    QStringList filters;
+    for (InteropFormat f : importFormats())
+        filters << filterOf(f);
+    filters << QStringLiteral("形式を自動判別 (*)");
+    return filters.join(QStringLiteral(";;"));
 }
 
 void InteropCommands::message(const QString &text, bool error) {
@@ -82,17 +117,30 @@ void InteropCommands::mmExportClick() {
     request.owner = m.owner;
     request.title = QStringLiteral("エクスポート");
     request.filter = exportFilter();
-    request.defaultSuffix = QStringLiteral("txt");
     request.overwritePrompt = true;
+    // No default suffix: the dialog would give a zip archive ".txt" as well.
     const auto answer = m.dialogs.saveFile(request);
     if (!answer)
         return;
-    if (answer->filterIndex < 0 || answer->filterIndex >= int(std::size(kExportFormats)))
+    const QList<InteropFormat> formats = exportFormats();
+    if (answer->filterIndex < 0 || answer->filterIndex >= formats.size())
         return;
-    const InteropFormat format = kExportFormats[answer->filterIndex];
+    const InteropFormat format = formats[answer->filterIndex];
+    const QString fileName = withSuffix(answer->fileName, format);
+    if (fileName != answer->fileName && QFileInfo::exists(fileName)) {
+        // The dialog asked about the name without the suffix.
+        MessageRequest ask;
+        ask.owner = m.owner;
+        ask.kind = MessageKind::Confirmation;
+        ask.text = QStringLiteral("%1 は既にあります。上書きしますか？")
+                       .arg(QFileInfo(fileName).fileName());
+        ask.buttons = MessageButton::Yes | MessageButton::No;
+        if (m.dialogs.message(ask) != ResultYes)
+            return;
+    }
 
     ExportOptions options;
-    options.fileName = QFileInfo(answer->fileName).fileName();
+    options.fileName = QFileInfo(fileName).fileName();
     options.writtenAt = QDateTime::currentDateTime();
     const CellStore &cells = m.grid.cells();
     ExportResult result = exportWordList(format, cells, options);
@@ -111,7 +159,7 @@ void InteropCommands::mmExportClick() {
             return;
     }
     try {
-        saveFileAtomically(answer->fileName, result.bytes);
+        saveFileAtomically(fileName, result.bytes);
     } catch (const AppError &e) {
         message(e.message(), true);
         return;
@@ -128,19 +176,32 @@ void InteropCommands::mmImportClick() {
     request.owner = m.owner;
     request.title = QStringLiteral("インポート");
     request.filter = importFilter();
+    request.filterIndex = int(importFormats().size()); // guess the format
     request.fileMustExist = true;
     const auto answer = m.dialogs.openFile(request);
     if (!answer)
         return;
-    if (answer->filterIndex < 0 || answer->filterIndex >= int(std::size(kImportFormats)))
+    const QList<InteropFormat> formats = importFormats();
+    if (answer->filterIndex < 0 || answer->filterIndex > formats.size())
         return;
-    const InteropFormat format = kImportFormats[answer->filterIndex];
+    const bool guess = answer->filterIndex == formats.size();
 
     ImportResult imported;
     try {
-        imported = importWordList(format, readWholeFile(answer->fileName));
+        const QByteArray bytes = readWholeFile(answer->fileName);
+        const std::optional<InteropFormat> format =
+            guess ? guessImportFormat(bytes) : formats[answer->filterIndex];
+        if (!format) {
+            message(formatGuessRefusal(), true);
+            return;
+        }
+        imported = importWordList(*format, bytes);
     } catch (const AppError &e) {
         message(e.message(), true);
+        return;
+    }
+    if (!imported.error.isEmpty()) {
+        message(imported.error, true);
         return;
     }
     const int count = int(imported.rows.size());

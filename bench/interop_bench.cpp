@@ -1,8 +1,9 @@
 // Export, import and duplicate search on a million entries, for each format,
 // against raw baselines measured in the same run: copying the cells' bytes, and
-// for each format converting the same file's bytes with ICU alone (CP932 to the
-// format's encoding for export, back for import), the least either step can
-// cost. Ratios are of CPU time. Prints one line per step and one JSON object last.
+// for each text format converting the same file's bytes with ICU alone (CP932
+// to the format's encoding for export, back for import), the least either step
+// can cost. The archive formats (zip, property list) have no such baseline.
+// Ratios are of CPU time. Prints one line per step and one JSON object last.
 
 #include "bench/benchsupport.h"
 #include "check/partsofspeech.h"
@@ -55,9 +56,17 @@ double seconds(QElapsedTimer &t) {
     return double(t.nsecsElapsed()) / 1e9;
 }
 
+bool writesUtf16(InteropFormat format) {
+    return format == InteropFormat::MsIme || format == InteropFormat::Atok;
+}
+
+bool isArchive(InteropFormat format) {
+    return format == InteropFormat::Gboard || format == InteropFormat::MacOs;
+}
+
 // The file's encoding, as ICU names it.
 const char *icuEncoding(InteropFormat format) {
-    return format == InteropFormat::MsIme ? "UTF-16LE" : "UTF-8";
+    return writesUtf16(format) ? "UTF-16LE" : "UTF-8";
 }
 
 // `in` converted from one encoding to another by ICU alone; empty on failure.
@@ -100,7 +109,7 @@ int main(int argc, char *argv[]) {
     std::printf("baseline copy        %.3f s (%lld bytes)\n", baseline, qlonglong(raw.size()));
     json += ",\"baseline_s\":" + QByteArray::number(baseline, 'f', 3);
 
-    for (InteropFormat f : {InteropFormat::Mozc, InteropFormat::MsIme, InteropFormat::Skk}) {
+    for (InteropFormat f : exportFormats()) {
         const QByteArray name = interopFormatName(f).toLatin1();
         t.restart();
         double cpu = cpuNowMs();
@@ -113,9 +122,20 @@ int main(int argc, char *argv[]) {
         const double importS = seconds(t);
         const double importCpuS = (cpuNowMs() - cpu) / 1e3;
 
+        std::printf("%-7s export %.3f s (%lld bytes, %d entries)  import %.3f s (%zu rows, %lld "
+                    "problems)\n",
+                    name.constData(), exportS, qlonglong(out.bytes.size()), out.entries, importS,
+                    in.rows.size(), qlonglong(in.problems.size()));
+        const auto key = [&name](const char *what, double value) {
+            return ",\"" + name + what + "\":" + QByteArray::number(value, 'f', 3);
+        };
+        json += key("_export_s", exportS) + key("_import_s", importS) +
+                key("_export_cpu_s", exportCpuS) + key("_import_cpu_s", importCpuS);
+        if (isArchive(f))
+            continue;
+
         // The same file without its byte-order mark, and its CP932 form.
-        const QByteArrayView file =
-            QByteArrayView(out.bytes).sliced(f == InteropFormat::MsIme ? 2 : 0);
+        const QByteArrayView file = QByteArrayView(out.bytes).sliced(writesUtf16(f) ? 2 : 0);
         const QByteArray cp932 = icuConvert("windows-31j", icuEncoding(f), file);
         if (cp932.isEmpty()) {
             std::fprintf(stderr, "ICU could not convert the %s file\n", name.constData());
@@ -123,21 +143,11 @@ int main(int argc, char *argv[]) {
         }
         const double icuExportS = icuCpuSeconds(icuEncoding(f), "windows-31j", cp932);
         const double icuImportS = icuCpuSeconds("windows-31j", icuEncoding(f), file);
-
-        std::printf("%-6s export %.3f s (%lld bytes, %d entries)  import %.3f s (%zu rows, %lld "
-                    "problems)\n",
-                    name.constData(), exportS, qlonglong(out.bytes.size()), out.entries, importS,
-                    in.rows.size(), qlonglong(in.problems.size()));
-        std::printf("%-6s CPU: export %.3f s = %.1f x ICU alone (%.3f s), import %.3f s = %.1f x "
+        std::printf("%-7s CPU: export %.3f s = %.1f x ICU alone (%.3f s), import %.3f s = %.1f x "
                     "ICU alone (%.3f s)\n",
                     name.constData(), exportCpuS, exportCpuS / icuExportS, icuExportS, importCpuS,
                     importCpuS / icuImportS, icuImportS);
-        const auto key = [&name](const char *what, double value) {
-            return ",\"" + name + what + "\":" + QByteArray::number(value, 'f', 3);
-        };
-        json += key("_export_s", exportS) + key("_import_s", importS) +
-                key("_export_cpu_s", exportCpuS) + key("_import_cpu_s", importCpuS) +
-                key("_icu_export_cpu_s", icuExportS) + key("_icu_import_cpu_s", icuImportS) +
+        json += key("_icu_export_cpu_s", icuExportS) + key("_icu_import_cpu_s", icuImportS) +
                 key("_export_icu_ratio", exportCpuS / icuExportS) +
                 key("_import_icu_ratio", importCpuS / icuImportS);
     }

@@ -3,6 +3,8 @@
 #include "check/grammarcheck.h"
 #include "check/partsofspeech.h"
 #include "document/wordlist.h"
+#include "interop/propertylist.h"
+#include "interop/ziparchive.h"
 #include "platform/sjis.h"
 
 #include <QSet>
@@ -103,14 +105,86 @@ private:
 char commentMark(InteropFormat format) {
     switch (format) {
     case InteropFormat::Mozc:
+    case InteropFormat::Anthy:
+    case InteropFormat::Gboard:
         return '#';
     case InteropFormat::MsIme:
+    case InteropFormat::Atok:
         return '!';
     case InteropFormat::Skk:
     case InteropFormat::Text:
+    case InteropFormat::Kotoeri:
+    case InteropFormat::MacOs:
         break;
     }
     return 0;
+}
+
+bool carriesPartOfSpeech(InteropFormat format) {
+    return format != InteropFormat::Skk && format != InteropFormat::Gboard &&
+           format != InteropFormat::MacOs;
+}
+
+bool contains(std::string_view v, char c) {
+    return v.find(c) != std::string_view::npos;
+}
+
+// Why a row this format's lines cannot hold is left out; null when it can.
+// (Quotes, blanks and ";" are single bytes that are never a second byte.)
+const char16_t *cannotHold(InteropFormat format, std::string_view reading, std::string_view word,
+                           std::string_view pos) {
+    switch (format) {
+    case InteropFormat::Skk:
+        if (contains(reading, ' ') || reading.front() == ';')
+            return u"行目：読みに空白があるか読みが「;」で始まるため書き出しません。";
+        break;
+    case InteropFormat::Anthy:
+        // Its reader splits the first line of an entry at blanks.
+        if (contains(reading, ' ') || contains(word, ' '))
+            return u"行目：読みか単語に半角の空白があるため書き出しません。";
+        break;
+    case InteropFormat::Kotoeri:
+        // Its fields are in double quotes, with no way to write one inside.
+        if (contains(reading, '"') || contains(word, '"') || contains(pos, '"'))
+            return u"行目：二重引用符 (\") を含むため書き出しません。";
+        break;
+    default:
+        break;
+    }
+    return nullptr;
+}
+
+// How one entry is laid out on its lines (CP932): reading, word and part of
+// speech with what goes before, between and after them.
+struct LineShape {
+    std::string_view start;
+    std::string_view afterReading;
+    std::string_view afterWord; // then the part of speech, where the format has one
+    std::string_view end;
+};
+
+LineShape lineShape(InteropFormat format) {
+    using namespace std::string_view_literals;
+    switch (format) {
+    case InteropFormat::Mozc:
+    case InteropFormat::Text:
+        return {"", "\t", "\t", "\t\n"};
+    case InteropFormat::MsIme:
+    case InteropFormat::Atok:
+        return {"", "\t", "\t", "\r\n"};
+    case InteropFormat::Kotoeri:
+        return {"\"", "\",\"", "\",\"", "\"\n"};
+    case InteropFormat::Anthy:
+        // Reading, frequency and word, then the attribute lines and a blank line.
+        return {"", " 1 ", "\n", "\n\n"};
+    case InteropFormat::Gboard:
+        return {"", "\t", "", "\tja-JP\n"};
+    case InteropFormat::Skk:
+    case InteropFormat::MacOs:
+        // Split again once decoded: NUL is no character of either.
+        break;
+    }
+    return {"", "\0"sv, "", "\n"};
 }
 
 struct Built {
@@ -125,9 +199,15 @@ struct Built {
 Built build(InteropFormat format, const CellStore &cells, bool exact) {
     Built out;
     const int rows = cells.rowCount();
-    out.buffer.reserve(qsizetype(rows) * 40);
+    out.buffer.reserve(qsizetype(rows) * (format == InteropFormat::Anthy ? 120 : 40));
     const QByteArray fallbackPos = posToTarget(format, defaultPartOfSpeech());
+    // Anthy's name is a set of lines; the message names the list's own.
+    const QByteArray fallbackShown =
+        format == InteropFormat::Anthy ? defaultPartOfSpeech() : fallbackPos;
     const TargetNames targetNames(format);
+    const bool withPos = carriesPartOfSpeech(format);
+    const LineShape shape = lineShape(format);
+    const char mark = commentMark(format);
     for (int row = 1; row < rows; ++row) {
         const std::string_view reading = cells.cellView(WordColumn::Reading, row);
         const std::string_view word = cells.cellView(WordColumn::Word, row);
@@ -145,14 +225,12 @@ Built build(InteropFormat format, const CellStore &cells, bool exact) {
             out.blocking = true;
             continue;
         }
-        if (format == InteropFormat::Skk &&
-            (reading.find(' ') != std::string_view::npos || reading.front() == ';')) {
-            out.problems.append(rowProblem(
-                row, u"行目：読みに空白があるか読みが「;」で始まるため書き出しません。"));
+        if (const char16_t *why = cannotHold(format, reading, word, pos)) {
+            out.problems.append(rowProblem(row, QStringView(why)));
             out.blocking = true;
             continue;
         }
-        if (const char mark = commentMark(format); mark != 0 && reading.front() == mark) {
+        if (mark != 0 && reading.front() == mark) {
             out.problems.append(
                 rowProblem(row, QStringLiteral("行目：読みが「%1」で始まるため書き出しません。")
                                     .arg(QLatin1Char(mark))));
@@ -160,32 +238,29 @@ Built build(InteropFormat format, const CellStore &cells, bool exact) {
             continue;
         }
         if (exact && (!decodesExactly(reading) || !decodesExactly(word) ||
-                      (format != InteropFormat::Skk && !decodesExactly(pos)))) {
+                      (withPos && !decodesExactly(pos)))) {
             out.problems.append(
                 rowProblem(row, u"行目：Shift-JIS の文字でないバイトを含むため書き出しません。"));
             out.blocking = true;
             continue;
         }
+        out.buffer.append(viewOf(shape.start));
         out.buffer.append(viewOf(reading));
-        if (format == InteropFormat::Skk) {
-            out.buffer.append('\0');
-            out.buffer.append(viewOf(word));
-            out.buffer.append('\n');
-            continue;
-        }
-        out.buffer.append('\t');
+        out.buffer.append(viewOf(shape.afterReading));
         out.buffer.append(viewOf(word));
-        out.buffer.append('\t');
-        const QByteArray *target = targetNames.find(pos);
-        if (!target) {
-            target = &fallbackPos;
-            out.problems.append(QByteArray::number(row) + sj(u"行目：品詞「") +
-                                viewOf(pos).toByteArray() + sj(u"」は") + fallbackPos +
-                                sj(u"として書き出します。"));
-            out.blocking = true;
+        if (withPos) {
+            out.buffer.append(viewOf(shape.afterWord));
+            const QByteArray *target = targetNames.find(pos);
+            if (!target) {
+                target = &fallbackPos;
+                out.problems.append(QByteArray::number(row) + sj(u"行目：品詞「") +
+                                    viewOf(pos).toByteArray() + sj(u"」は") + fallbackShown +
+                                    sj(u"として書き出します。"));
+                out.blocking = true;
+            }
+            out.buffer.append(*target);
         }
-        out.buffer.append(*target);
-        out.buffer.append(format == InteropFormat::MsIme ? "\r\n" : "\t\n");
+        out.buffer.append(viewOf(shape.end));
         ++out.entries;
     }
     return out;
@@ -311,19 +386,53 @@ QString msImeHeader(const ExportOptions &options) {
            QStringLiteral("\r\n\r\n");
 }
 
+// macOS keeps shortcut (reading) and phrase (word) pairs in a property list.
+std::vector<PlistEntry> plistEntries(QStringView text) {
+    std::vector<PlistEntry> entries;
+    for (QStringView line : text.tokenize(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype nul = line.indexOf(QChar(0));
+        entries.push_back(
+            {line.first(nul).toString(), line.sliced(nul + 1).toString(), int(entries.size())});
+    }
+    return entries;
+}
+
 // The file in the format's encoding; none when the CP932 rows did not decode.
 std::optional<QByteArray> encodeFile(InteropFormat format, const Built &built,
                                      const ExportOptions &options, int &entries) {
     QByteArray out;
     entries = built.entries;
+    QStringConverter::Encoding target = QStringConverter::Utf8;
     switch (format) {
     case InteropFormat::Mozc:
     case InteropFormat::Text:
+    case InteropFormat::Kotoeri:
+    case InteropFormat::Anthy:
         break;
     case InteropFormat::MsIme: {
         QStringEncoder enc(QStringConverter::Utf16LE);
         out = QByteArray("\xFF\xFE", 2) + QByteArray(enc.encode(msImeHeader(options)));
+        target = QStringConverter::Utf16LE;
         break;
+    }
+    case InteropFormat::Atok: {
+        QStringEncoder enc(QStringConverter::Utf16LE);
+        out = QByteArray("\xFF\xFE", 2) +
+              QByteArray(enc.encode(QStringLiteral("!!ATOK_TANGO_TEXT_HEADER_1\r\n")));
+        target = QStringConverter::Utf16LE;
+        break;
+    }
+    case InteropFormat::Gboard: {
+        QByteArray text("# Gboard Dictionary version:1\n");
+        if (!appendReencoded(built.buffer, QStringConverter::Utf8, text))
+            return std::nullopt;
+        return writeZip("dictionary.txt", text);
+    }
+    case InteropFormat::MacOs: {
+        const std::optional<QString> text = decodeWhole(built.buffer);
+        if (!text)
+            return std::nullopt;
+        return writeUserDictionaryPlist(plistEntries(*text));
     }
     case InteropFormat::Skk: {
         const std::optional<QString> text = decodeWhole(built.buffer);
@@ -332,39 +441,48 @@ std::optional<QByteArray> encodeFile(InteropFormat format, const Built &built,
         return skkDictionary(*text, entries);
     }
     }
-    const QStringConverter::Encoding target =
-        format == InteropFormat::MsIme ? QStringConverter::Utf16LE : QStringConverter::Utf8;
     if (!appendReencoded(built.buffer, target, out))
         return std::nullopt;
     return out;
 }
 
+struct FormatName {
+    InteropFormat format;
+    const char16_t *name;
+};
+constexpr FormatName kFormatNames[] = {
+    {InteropFormat::Mozc, u"mozc"},       {InteropFormat::MsIme, u"msime"},
+    {InteropFormat::Skk, u"skk"},         {InteropFormat::Atok, u"atok"},
+    {InteropFormat::Gboard, u"gboard"},   {InteropFormat::MacOs, u"macos"},
+    {InteropFormat::Kotoeri, u"kotoeri"}, {InteropFormat::Anthy, u"anthy"},
+    {InteropFormat::Text, u"text"},
+};
+
 } // namespace
 
 std::optional<InteropFormat> interopFormatFromName(const QString &name) {
-    if (name == u"mozc")
-        return InteropFormat::Mozc;
-    if (name == u"msime")
-        return InteropFormat::MsIme;
-    if (name == u"skk")
-        return InteropFormat::Skk;
-    if (name == u"text")
-        return InteropFormat::Text;
+    for (const FormatName &f : kFormatNames) {
+        if (name == QStringView(f.name))
+            return f.format;
+    }
     return std::nullopt;
 }
 
 QString interopFormatName(InteropFormat format) {
-    switch (format) {
-    case InteropFormat::Mozc:
-        return QStringLiteral("mozc");
-    case InteropFormat::MsIme:
-        return QStringLiteral("msime");
-    case InteropFormat::Skk:
-        return QStringLiteral("skk");
-    case InteropFormat::Text:
-        break;
+    for (const FormatName &f : kFormatNames) {
+        if (f.format == format)
+            return QString::fromUtf16(f.name);
     }
     return QStringLiteral("text");
+}
+
+QList<InteropFormat> exportFormats() {
+    QList<InteropFormat> formats;
+    for (const FormatName &f : kFormatNames) {
+        if (f.format != InteropFormat::Text)
+            formats.append(f.format);
+    }
+    return formats;
 }
 
 ExportResult exportRows(InteropFormat format, const CellStore &cells,

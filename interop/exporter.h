@@ -14,9 +14,13 @@
 
 namespace kelvari {
 
-// "mozc", "msime", "skk" (and "text" for import only).
+// "mozc", "msime", "skk", "atok", "gboard", "macos", "kotoeri", "anthy" (and
+// "text" for import only).
 std::optional<InteropFormat> interopFormatFromName(const QString &name);
 QString interopFormatName(InteropFormat format);
+
+// Every format an export can write, in the order menus and usage list them.
+QList<InteropFormat> exportFormats();
 
 struct ExportOptions {
     // Also write rows the grammar check finds fault with. Rows the format
@@ -34,7 +38,7 @@ struct ExportResult {
     // False when nothing may be written: grammar errors or rows the format
     // cannot hold, without `force`.
     bool accepted = false;
-    QByteArray bytes; // the file, when accepted
+    QByteArray bytes; // the file, when accepted (for gboard a zip, for macos a property list)
     int entries = 0;  // rows written (for skk: reading/word pairs)
 };
 

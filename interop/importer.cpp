@@ -3,6 +3,10 @@
 #include "check/partsofspeech.h"
 #include "document/dataline.h"
 #include "document/wordlist.h"
+#include "interop/anthypos.h"
+#include "interop/fieldsplit.h"
+#include "interop/propertylist.h"
+#include "interop/ziparchive.h"
 #include "platform/sjis.h"
 
 #include <QHash>
@@ -29,63 +33,6 @@ QString reasonText(const char16_t *text) {
     return QString::fromUtf16(text);
 }
 
-// The first three fields of a line split at `separator`, and how many fields
-// it has, counting no further than three.
-struct Fields {
-    std::array<QStringView, 3> at;
-    int count = 0;
-};
-
-Fields splitFields(QStringView line, QChar separator) {
-    Fields fields;
-    qsizetype start = 0;
-    while (fields.count < 3) {
-        const qsizetype end = line.indexOf(separator, start);
-        fields.at[size_t(fields.count++)] =
-            line.sliced(start, (end < 0 ? line.size() : end) - start);
-        if (end < 0)
-            break;
-        start = end + 1;
-    }
-    return fields;
-}
-
-// A CSV line: fields separated by ",", a field in double quotes may hold commas
-// and doubled quotes. None when a quote is left open.
-std::optional<QStringList> splitCsv(QStringView line) {
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    bool wasQuoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (quoted) {
-            if (c == u'"') {
-                if (i + 1 < line.size() && line[i + 1] == u'"') {
-                    field += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-        } else if (c == u'"' && field.isEmpty() && !wasQuoted) {
-            quoted = wasQuoted = true;
-        } else if (c == u',') {
-            fields.append(field);
-            field.clear();
-            wasQuoted = false;
-        } else {
-            field += c;
-        }
-    }
-    if (quoted)
-        return std::nullopt;
-    fields.append(field);
-    return fields;
-}
-
 using NameTable = QHash<QString, QString>;
 
 // The names an import understands, decoded once: a target's names to the 41.
@@ -107,7 +54,18 @@ QStringView lookUp(const NameTable &table, QStringView name) {
 QStringView knownPos(InteropFormat format, QStringView name) {
     static const NameTable mozc = lookupFor(InteropFormat::Mozc);
     static const NameTable msIme = lookupFor(InteropFormat::MsIme);
-    return lookUp(format == InteropFormat::Mozc ? mozc : msIme, name);
+    static const NameTable atok = lookupFor(InteropFormat::Atok);
+    static const NameTable kotoeri = lookupFor(InteropFormat::Kotoeri);
+    switch (format) {
+    case InteropFormat::Mozc:
+        return lookUp(mozc, name);
+    case InteropFormat::Atok:
+        return lookUp(atok, name);
+    case InteropFormat::Kotoeri:
+        return lookUp(kotoeri, name);
+    default:
+        return lookUp(msIme, name);
+    }
 }
 
 QStringView defaultPosText() {
@@ -165,6 +123,8 @@ public:
 
     void line(int number, QStringView text, bool readable) {
         m_current = text;
+        if (m_format == InteropFormat::Anthy && (!readable || isBlank(text)))
+            endAnthyEntry(readable ? AnthyAfter::Nothing : AnthyAfter::Skip);
         if (!readable)
             return problem(number, reasonText(u"文字として読めないバイトを含みます"));
         if (isBlank(text))
@@ -177,6 +137,8 @@ public:
                 return;
             return tabbed(number, text);
         case InteropFormat::MsIme:
+        case InteropFormat::Atok:
+            // The utility's headers begin with "!!".
             if (text.startsWith(u'!'))
                 return;
             return tabbed(number, text);
@@ -184,7 +146,34 @@ public:
             return plain(number, text);
         case InteropFormat::Skk:
             return skk(number, text);
+        case InteropFormat::Kotoeri:
+            return kotoeri(number, text);
+        case InteropFormat::Gboard:
+            if (text.startsWith(u'#'))
+                return;
+            return gboard(number, text);
+        case InteropFormat::Anthy:
+            return anthy(number, text);
+        case InteropFormat::MacOs:
+            return; // not read line by line
         }
+    }
+
+    // After the last line: an entry still open is taken.
+    void finish() {
+        if (m_format == InteropFormat::Anthy)
+            endAnthyEntry(AnthyAfter::Nothing);
+    }
+
+    // An entry of a property list.
+    void plistEntry(int number, const QString &shortcut, const QString &phrase) {
+        m_current = keep(shortcut + u'\t' + phrase);
+        const auto control = [](const QString &s) {
+            return std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() < 0x20; });
+        };
+        if (control(shortcut) || control(phrase))
+            return problem(number, reasonText(u"タブや改行などの制御文字を含みます"));
+        add(number, keep(shortcut), keep(phrase), defaultPosText());
     }
 
     // Entries read since the last clear(), and the text they may point into.
@@ -198,7 +187,7 @@ public:
 
 private:
     void problem(int number, const QString &reason) {
-        problems.append({number, m_current.toString(), reason});
+        problems.append({number, m_current.toString(), reason, false});
     }
 
     void add(int number, QStringView reading, QStringView word, QStringView pos) {
@@ -212,16 +201,143 @@ private:
         return m_built.back();
     }
 
-    void tabbed(int number, QStringView text) {
-        const Fields parts = splitFields(text, u'\t');
-        if (parts.count < 3)
-            return problem(number, reasonText(u"読み・単語・品詞のタブ区切りではありません"));
+    // The first three fields of a CSV line, kept until the entries are encoded;
+    // none when a quote is left open.
+    std::optional<Fields> keptCsvFields(QStringView text) {
+        const std::optional<QStringList> csv = splitCsv(text);
+        if (!csv)
+            return std::nullopt;
+        Fields parts;
+        for (const QString &field : *csv) {
+            if (parts.count == 3)
+                break;
+            parts.at[size_t(parts.count++)] = keep(field);
+        }
+        return parts;
+    }
+
+    // Reading, word and a part of speech of the format, mapped where it can be.
+    void addMapped(int number, const Fields &parts) {
         QStringView pos = knownPos(m_format, parts.at[2]);
         if (pos.isNull()) {
             problem(number, reasonText(u"品詞を対応づけられないため、そのまま取り込みました"));
             pos = parts.at[2];
         }
         add(number, parts.at[0], parts.at[1], pos);
+    }
+
+    void tabbed(int number, QStringView text) {
+        const Fields parts = splitFields(text, u'\t');
+        if (parts.count < 3)
+            return problem(number, reasonText(u"読み・単語・品詞のタブ区切りではありません"));
+        addMapped(number, parts);
+    }
+
+    // "reading","word","part of speech", each in double quotes.
+    void kotoeri(int number, QStringView text) {
+        Fields parts = quotedFields(text);
+        if (parts.count == 0) {
+            // Doubled quotes or unquoted fields: the general reader.
+            const std::optional<Fields> csv = keptCsvFields(text);
+            if (!csv)
+                return problem(number, reasonText(u"引用符が閉じていません"));
+            parts = *csv;
+        }
+        if (parts.count < 3)
+            return problem(number, reasonText(u"読み・単語・品詞のカンマ区切りではありません"));
+        addMapped(number, parts);
+    }
+
+    // Reading, word and a language tag; there are no parts of speech.
+    void gboard(int number, QStringView text) {
+        const Fields parts = splitFields(text, u'\t');
+        if (parts.count < 2)
+            return problem(number, reasonText(u"読み・単語のタブ区切りではありません"));
+        add(number, parts.at[0], parts.at[1], defaultPosText());
+    }
+
+    // An entry is a line "reading frequency word", its "variable = value"
+    // lines and a blank line.
+    enum class AnthyAfter { Nothing, Skip };
+
+    void anthy(int number, QStringView text) {
+        if (text.startsWith(u'#'))
+            return;
+        if (m_anthyHead && text.contains(u'=')) {
+            // The lines follow each other, line ends included, in the text that
+            // EUC-JP and UTF decoding give: one view spans them.
+            if (m_anthyAttributes.isEmpty())
+                m_anthyAttributes = text;
+            else
+                m_anthyAttributes =
+                    QStringView(m_anthyAttributes.data(), text.data() + text.size());
+            return;
+        }
+        if (m_anthyHead)
+            endAnthyEntry(AnthyAfter::Nothing);
+        // Only ASCII blanks separate: a word may be an ideographic space.
+        QStringView trimmed = text;
+        while (!trimmed.isEmpty() && (trimmed.front() == u' ' || trimmed.front() == u'\t'))
+            trimmed = trimmed.sliced(1);
+        while (!trimmed.isEmpty() && (trimmed.back() == u' ' || trimmed.back() == u'\t'))
+            trimmed.chop(1);
+        const qsizetype first = trimmed.indexOf(u' ');
+        const qsizetype second = first < 0 ? -1 : trimmed.indexOf(u' ', first + 1);
+        bool numberOk = false;
+        if (second > first + 1)
+            (void)trimmed.sliced(first + 1, second - first - 1).toInt(&numberOk);
+        if (numberOk && second + 1 < trimmed.size()) {
+            m_anthyHead = AnthyHead{number, text, trimmed.first(first), trimmed.sliced(second + 1)};
+            m_anthySkipping = false;
+            return;
+        }
+        if (text.contains(u'=')) {
+            // A part-of-speech line of an entry already listed says nothing new.
+            if (!m_anthySkipping)
+                problem(number, reasonText(u"品詞の行の前に「読み 頻度 単語」の行がありません"));
+            return;
+        }
+        m_anthySkipping = true;
+        problem(number, reasonText(u"「読み 頻度 単語」の形ではありません"));
+    }
+
+    void endAnthyEntry(AnthyAfter after) {
+        m_anthySkipping = after == AnthyAfter::Skip;
+        if (!m_anthyHead)
+            return;
+        const AnthyHead head = *m_anthyHead;
+        m_anthyHead.reset();
+        const QStringView current = m_current;
+        m_current = head.line;
+        // Entries share a handful of attribute sets: each is worked out once.
+        QStringView pos;
+        const auto known = m_anthyKnown.constFind(
+            QString::fromRawData(m_anthyAttributes.data(), m_anthyAttributes.size()));
+        AnthyAttributes attributes;
+        if (known != m_anthyKnown.cend()) {
+            pos = *known;
+        } else {
+            attributes = parseAnthyAttributes(m_anthyAttributes);
+            const QString name = anthyPartOfSpeech(attributes);
+            if (!name.isEmpty() && m_anthyKnown.size() < kAnthyKnownSets)
+                pos = *m_anthyKnown.insert(m_anthyAttributes.toString(), name);
+            else
+                pos = keep(name);
+        }
+        m_anthyAttributes = QStringView();
+        if (pos.isEmpty()) {
+            const QString category = attributes.value(QStringLiteral("品詞"));
+            if (category.isEmpty()) {
+                problem(head.number, reasonText(u"品詞がないため、名詞として取り込みました"));
+                pos = defaultPosText();
+            } else {
+                problem(head.number,
+                        reasonText(u"品詞を対応づけられないため、そのまま取り込みました"));
+                pos = keep(category);
+            }
+        }
+        add(head.number, head.reading, head.word, pos);
+        m_current = current;
     }
 
     void plain(int number, QStringView text) {
@@ -231,14 +347,10 @@ private:
         } else if (!text.contains(u'"')) {
             parts = splitFields(text, u',');
         } else {
-            const std::optional<QStringList> csv = splitCsv(text);
+            const std::optional<Fields> csv = keptCsvFields(text);
             if (!csv)
                 return problem(number, reasonText(u"引用符が閉じていません"));
-            for (const QString &field : *csv) {
-                if (parts.count == 3)
-                    break;
-                parts.at[size_t(parts.count++)] = keep(field);
-            }
+            parts = *csv;
         }
         if (parts.count < 2)
             return problem(number, reasonText(u"読みと単語の区切りがありません"));
@@ -279,9 +391,22 @@ private:
         }
     }
 
+    struct AnthyHead {
+        int number;
+        QStringView line;
+        QStringView reading;
+        QStringView word;
+    };
+
     InteropFormat m_format;
     QStringView m_current;
     bool m_okuriAri = false;
+    std::optional<AnthyHead> m_anthyHead;
+    QStringView m_anthyAttributes; // into the file's text
+    // Attribute lines to the name among the 41; the names' text never moves.
+    static constexpr qsizetype kAnthyKnownSets = 1024;
+    QHash<QString, QString> m_anthyKnown;
+    bool m_anthySkipping = false;
     std::deque<QString> m_built; // never moves what it holds
 };
 
@@ -360,9 +485,56 @@ void encodeBlock(const std::vector<Entry> &entries, std::vector<PackedRow> &rows
 
 } // namespace
 
-ImportResult importWordList(InteropFormat format, QByteArrayView fileBytes) {
+namespace {
+
+// The rows of the parser's entries, and its problems, into `result`.
+void finishImport(Parser &parser, QList<ImportProblem> &unwritable, ImportResult &result) {
+    encodeBlock(parser.entries, result.rows, unwritable);
+    parser.clear();
+    result.problems = std::move(parser.problems);
+    result.problems.append(unwritable);
+    std::stable_sort(
+        result.problems.begin(), result.problems.end(),
+        [](const ImportProblem &a, const ImportProblem &b) { return a.line < b.line; });
+}
+
+ImportResult importPropertyList(QByteArrayView fileBytes) {
     ImportResult result;
-    const DecodedText decoded = decodeLines(fileBytes);
+    QString error;
+    const std::optional<std::vector<PlistEntry>> entries =
+        readUserDictionaryPlist(fileBytes, &error);
+    if (!entries) {
+        result.error = error;
+        return result;
+    }
+    Parser parser(InteropFormat::MacOs);
+    QList<ImportProblem> unwritable;
+    result.rows.reserve(entries->size());
+    for (size_t i = 0; i < entries->size(); ++i)
+        parser.plistEntry(int(i + 1), (*entries)[i].shortcut, (*entries)[i].phrase);
+    finishImport(parser, unwritable, result);
+    for (ImportProblem &problem : result.problems)
+        problem.entry = true;
+    return result;
+}
+
+} // namespace
+
+ImportResult importWordList(InteropFormat format, QByteArrayView fileBytes) {
+    if (format == InteropFormat::MacOs)
+        return importPropertyList(fileBytes);
+    ImportResult result;
+    // Gboard's list is the text file inside its zip archive; the bare text file reads too.
+    std::optional<QByteArray> member;
+    if (format == InteropFormat::Gboard && fileBytes.startsWith("PK\x03\x04")) {
+        member = readZipMember(fileBytes, "dictionary.txt", &result.error);
+        if (!member)
+            return result;
+        fileBytes = *member;
+    }
+    // Anthy's tool writes EUC-JP unless told to write UTF-8.
+    const DecodedText decoded = decodeLines(
+        fileBytes, format == InteropFormat::Anthy ? TextEncoding::EucJp : TextEncoding::ShiftJis);
     result.encoding = decoded.detected.encoding;
     result.rows.reserve(decoded.lines.size());
     Parser parser(format);
@@ -375,17 +547,14 @@ ImportResult importWordList(InteropFormat format, QByteArrayView fileBytes) {
             parser.clear();
         }
     }
-    encodeBlock(parser.entries, result.rows, unwritable);
-    result.problems = std::move(parser.problems);
-    result.problems.append(unwritable);
-    std::stable_sort(
-        result.problems.begin(), result.problems.end(),
-        [](const ImportProblem &a, const ImportProblem &b) { return a.line < b.line; });
+    parser.finish();
+    finishImport(parser, unwritable, result);
     return result;
 }
 
 QString formatImportProblem(const ImportProblem &problem) {
-    return QString::number(problem.line) + QString::fromUtf16(u"行目：") + problem.reason +
+    return QString::number(problem.line) +
+           QString::fromUtf16(problem.entry ? u"番目の項目：" : u"行目：") + problem.reason +
            QStringLiteral(": ") + problem.text;
 }
 

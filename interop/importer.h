@@ -18,12 +18,16 @@
 namespace kelvari {
 
 struct ImportProblem {
-    int line = 0; // 1-based line of the input file
+    int line = 0; // 1-based line of the input file (or entry of a property list)
     QString text; // the line as read
     QString reason;
+    bool entry = false; // `line` counts the entries of a property list
 };
 
 struct ImportResult {
+    // Set when the file as a whole is not of the format (no zip archive, say);
+    // nothing was read then.
+    QString error;
     TextEncoding encoding = TextEncoding::Utf8;
     // Grid rows: column 0 empty, then reading, word, part of speech (CP932).
     std::vector<PackedRow> rows;
@@ -32,7 +36,8 @@ struct ImportResult {
 
 ImportResult importWordList(InteropFormat format, QByteArrayView fileBytes);
 
-// One problem as a report line: "12行目：理由: 行の内容".
+// One problem as a report line: "12行目：理由: 行の内容" ("12番目の項目：…" for
+// the entries of a property list).
 QString formatImportProblem(const ImportProblem &problem);
 
 struct AppendResult {

@@ -8,6 +8,7 @@
 #include "document/wordlist.h"
 #include "interop/duplicates.h"
 #include "interop/exporter.h"
+#include "interop/formatguess.h"
 #include "interop/importer.h"
 #include "platform/atomicfile.h"
 #include "platform/errors.h"
@@ -44,7 +45,15 @@ std::optional<Parsed> parseArgs(const QStringList &args, bool allowForce) {
     return p;
 }
 
-int usage(const InteropSink &err, const char *problem) {
+// "mozc, msime, …": the formats an export writes.
+QByteArray exportFormatList() {
+    QStringList names;
+    for (InteropFormat f : exportFormats())
+        names << interopFormatName(f);
+    return names.join(QStringLiteral(", ")).toLatin1();
+}
+
+int usage(const InteropSink &err, const QByteArray &problem) {
     err(QByteArray("ruvex-check: ") + problem + '\n' + interopUsage());
     return InteropExit::Usage;
 }
@@ -61,9 +70,12 @@ std::optional<CellStore> loadList(const QString &path, ConsolePrinter &print) {
 } // namespace
 
 QByteArray interopUsage() {
-    return "usage: ruvex-check --export [--force] FORMAT OUT FILE...   (mozc, msime, skk)\n"
-           "       ruvex-check --import FORMAT OUT.jmf FILE   (mozc, msime, skk, text)\n"
-           "       ruvex-check --duplicates FILE...\n"
+    return QByteArray("usage: ruvex-check --export [--force] FORMAT OUT FILE...\n"
+                      "       ruvex-check --import FORMAT OUT.jmf FILE\n"
+                      "       ruvex-check --duplicates FILE...\n"
+                      "FORMAT: ") +
+           exportFormatList() +
+           " (import also: text, auto)\n"
            "Export refuses lists with grammar errors or rows the format cannot hold\n"
            "unless --force is given (such rows are then left out and listed).\n"
            "OUT is never one of the FILEs, and an export never replaces a word list.\n"
@@ -79,7 +91,7 @@ int runExport(const QStringList &args, const InteropSink &out, const InteropSink
         return usage(err, "--export needs FORMAT, OUT and at least one FILE");
     const std::optional<InteropFormat> format = interopFormatFromName(parsed->operands[0]);
     if (!format || *format == InteropFormat::Text)
-        return usage(err, "FORMAT is one of mozc, msime, skk");
+        return usage(err, "FORMAT is one of " + exportFormatList());
     const QString outPath = parsed->operands[1];
     const QStringList files = parsed->operands.mid(2);
     ConsolePrinter print(out, err, parsed->sjisOutput);
@@ -149,9 +161,10 @@ int runImport(const QStringList &args, const InteropSink &out, const InteropSink
         return usage(err, "unknown option");
     if (parsed->operands.size() != 3)
         return usage(err, "--import needs FORMAT, OUT.jmf and one FILE");
-    const std::optional<InteropFormat> format = interopFormatFromName(parsed->operands[0]);
-    if (!format)
-        return usage(err, "FORMAT is one of mozc, msime, skk, text");
+    const bool guess = parsed->operands[0] == u"auto";
+    std::optional<InteropFormat> format = interopFormatFromName(parsed->operands[0]);
+    if (!format && !guess)
+        return usage(err, "FORMAT is one of " + exportFormatList() + ", text, auto");
     const QString outPath = parsed->operands[1];
     const QString inPath = parsed->operands[2];
     ConsolePrinter print(out, err, parsed->sjisOutput);
@@ -160,9 +173,20 @@ int runImport(const QStringList &args, const InteropSink &out, const InteropSink
 
     ImportResult imported;
     try {
-        imported = importWordList(*format, readWholeFile(inPath));
+        const QByteArray bytes = readWholeFile(inPath);
+        if (guess)
+            format = guessImportFormat(bytes);
+        if (!format) {
+            print.fileError(inPath, formatGuessRefusal());
+            return InteropExit::FileFailed;
+        }
+        imported = importWordList(*format, bytes);
     } catch (const AppError &e) {
         print.fileError(inPath, e.message());
+        return InteropExit::FileFailed;
+    }
+    if (!imported.error.isEmpty()) {
+        print.fileError(inPath, imported.error);
         return InteropExit::FileFailed;
     }
     for (const ImportProblem &problem : imported.problems)

@@ -3,8 +3,8 @@
 // as functions the checker's argument parsing calls. `args` are the arguments
 // after the command's own option.
 //
-//   --export [--force] [--sjis] FORMAT OUT FILE...   FORMAT: mozc, msime, skk
-//   --import [--sjis] FORMAT OUT.jmf FILE            FORMAT: mozc, msime, skk, text
+//   --export [--force] [--sjis] FORMAT OUT FILE...   FORMAT: one of exportFormats()
+//   --import [--sjis] FORMAT OUT.jmf FILE            FORMAT: those, text or auto
 //   --duplicates [--sjis] FILE...
 
 #include <QByteArrayView>

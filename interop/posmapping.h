@@ -8,19 +8,23 @@
 
 namespace kelvari {
 
-enum class InteropFormat { Mozc, MsIme, Skk, Text };
+// Text is import only: tab- or comma-separated lines in any of the encodings.
+enum class InteropFormat { Mozc, MsIme, Skk, Text, Atok, Kotoeri, Anthy, Gboard, MacOs };
 
 struct PosMapping {
-    QByteArray name;  // one of the 41 names, CP932
-    QByteArray mozc;  // CP932
-    QByteArray msIme; // CP932
+    QByteArray name;    // one of the 41 names, CP932
+    QByteArray mozc;    // CP932
+    QByteArray msIme;   // CP932
+    QByteArray atok;    // CP932
+    QByteArray kotoeri; // CP932
+    QByteArray anthy;   // CP932: its attribute lines, joined by LF
 };
 
 // One entry per name of the part-of-speech list, in its order.
 const QList<PosMapping> &posMappings();
 
 // The target's name for one of the 41 names; empty when `name` is none of them.
-// Formats without parts of speech (skk, text) give `name` back.
+// Formats without parts of speech (skk, gboard, macos, text) give `name` back.
 QByteArray posToTarget(InteropFormat format, QByteArrayView name);
 
 // The name among the 41 for a target's name. Where several of the 41 fold into

@@ -98,7 +98,7 @@ void splitShiftJisExact(QByteArrayView bytes, DecodedText &decoded) {
 
 } // namespace
 
-DetectedEncoding detectEncoding(QByteArrayView bytes) {
+DetectedEncoding detectEncoding(QByteArrayView bytes, TextEncoding legacy) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return {TextEncoding::Utf8, 3};
     if (bytes.startsWith("\xFF\xFE"))
@@ -107,7 +107,7 @@ DetectedEncoding detectEncoding(QByteArrayView bytes) {
         return {TextEncoding::Utf16Be, 2};
     if (isValidUtf8(bytes))
         return {TextEncoding::Utf8, 0};
-    return {TextEncoding::ShiftJis, 0};
+    return {legacy, 0};
 }
 
 QString encodingName(TextEncoding encoding) {
@@ -118,15 +118,17 @@ QString encodingName(TextEncoding encoding) {
         return QStringLiteral("UTF-16LE");
     case TextEncoding::Utf16Be:
         return QStringLiteral("UTF-16BE");
+    case TextEncoding::EucJp:
+        return QStringLiteral("EUC-JP");
     case TextEncoding::ShiftJis:
         break;
     }
     return QStringLiteral("Shift-JIS");
 }
 
-DecodedText decodeLines(QByteArrayView bytes) {
+DecodedText decodeLines(QByteArrayView bytes, TextEncoding legacy) {
     DecodedText result;
-    result.detected = detectEncoding(bytes);
+    result.detected = detectEncoding(bytes, legacy);
     const QByteArrayView body = bytes.sliced(result.detected.bomLength);
     switch (result.detected.encoding) {
     case TextEncoding::Utf8:
@@ -146,6 +148,20 @@ DecodedText decodeLines(QByteArrayView bytes) {
         // Lone surrogates or an odd byte: find the lines they stand in.
         if (dec.hasError() || body.size() % 2 != 0)
             markReplacedLines(result);
+        break;
+    }
+    case TextEncoding::EucJp: {
+        QStringDecoder dec("EUC-JP", QStringConverter::Flag::Stateless);
+        result.text = dec.decode(body);
+        splitInto(result);
+        // The converter stands U+001A in for some bytes that are no character.
+        if (dec.hasError() || result.text.contains(QChar(0x1A))) {
+            for (size_t i = 0; i < result.lines.size(); ++i) {
+                const QStringView line = result.line(i);
+                result.lines[i].readable =
+                    !line.contains(QChar::ReplacementCharacter) && !line.contains(QChar(0x1A));
+            }
+        }
         break;
     }
     case TextEncoding::ShiftJis: {

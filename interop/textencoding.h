@@ -1,6 +1,7 @@
 #pragma once
 // The encodings word lists of other input methods come in, told apart from
-// their bytes: a byte-order mark, else text that is valid UTF-8, else Shift-JIS.
+// their bytes: a byte-order mark, else text that is valid UTF-8, else the
+// format's legacy encoding (Shift-JIS; EUC-JP for Anthy).
 
 #include <QByteArrayView>
 #include <QString>
@@ -8,16 +9,17 @@
 
 namespace kelvari {
 
-enum class TextEncoding { Utf8, Utf16Le, Utf16Be, ShiftJis };
+enum class TextEncoding { Utf8, Utf16Le, Utf16Be, ShiftJis, EucJp };
 
 struct DetectedEncoding {
     TextEncoding encoding;
     int bomLength; // bytes of the byte-order mark, 0 without one
 };
 
-DetectedEncoding detectEncoding(QByteArrayView bytes);
+// `legacy` is what bytes without a mark that are no UTF-8 are taken for.
+DetectedEncoding detectEncoding(QByteArrayView bytes, TextEncoding legacy = TextEncoding::ShiftJis);
 
-// "UTF-8", "UTF-16LE", "UTF-16BE", "Shift-JIS".
+// "UTF-8", "UTF-16LE", "UTF-16BE", "Shift-JIS", "EUC-JP".
 QString encodingName(TextEncoding encoding);
 
 // The file's lines (ended by LF, CR LF or CR), decoded into one text. A line
@@ -38,6 +40,6 @@ struct DecodedText {
         return QStringView(text).sliced(lines[index].start, lines[index].length);
     }
 };
-DecodedText decodeLines(QByteArrayView bytes);
+DecodedText decodeLines(QByteArrayView bytes, TextEncoding legacy = TextEncoding::ShiftJis);
 
 } // namespace kelvari

@@ -5,6 +5,7 @@
 #include "app/tfrmjisho_form.h"
 #include "document/documentcommands.h"
 #include "grid/tmstrgrid.h"
+#include "interop/exporter.h"
 #include "platform/sjis.h"
 #include "tests/app/windowfixture.h"
 
@@ -53,9 +54,32 @@ private slots:
         f.trigger("mmExport");
         QVERIFY(f.dialogs.allAnswered());
         const QString filter = f.dialogs.shown().first().filter;
-        for (const char *name : {"mozc", "msime", "skk"})
-            QVERIFY2(filter.contains(QLatin1String(name)), name);
+        for (InteropFormat format : exportFormats())
+            QVERIFY2(filter.contains(interopFormatName(format)),
+                     qPrintable(interopFormatName(format)));
         QCOMPARE(readFileBytes(path), utf8(u"ほん\t本\t名詞\t\nき\t木\t名詞\t\n"));
+    }
+
+    // A name without a suffix gets the format's; an existing file of that name
+    // is only replaced when the user says so.
+    void exportAddsTheFormatsSuffix() {
+        Fixture f;
+        f.setRow(1, u"ほん", u"本", u"名詞");
+        const int atok = int(exportFormats().indexOf(InteropFormat::Atok));
+        const QString bare = f.root.filePath(QStringLiteral("out"));
+        const QString path = bare + QStringLiteral(".txt");
+        f.dialogs.expectSaveFile(bare, atok);
+        f.trigger("mmExport");
+        QVERIFY(f.dialogs.allAnswered());
+        QVERIFY(!QFile::exists(bare));
+        QVERIFY(readFileBytes(path).startsWith("\xFF\xFE!\0!\0A\0"));
+
+        QVERIFY(writeFileBytes(path, "old"));
+        f.dialogs.expectSaveFile(bare, atok)
+            .expectMessage(QStringLiteral("out.txt は既に"), ResultNo);
+        f.trigger("mmExport");
+        QVERIFY(f.dialogs.allAnswered());
+        QCOMPARE(readFileBytes(path), QByteArray("old"));
     }
 
     // A part of speech the grammar check refuses: the user is asked, and No writes nothing.
@@ -84,7 +108,10 @@ private slots:
         QTest::addColumn<int>("filterIndex");
         QTest::addColumn<QByteArray>("file");
         QTest::newRow("mozc") << 0 << utf8(u"ほん\t本\t名詞\t\nひとつ\nき\t木\t名詞\t\n");
-        QTest::newRow("text") << 3 << sjis::sj(u"ほん,本,名詞\r\nひとつ\r\nき\t木\t名詞\r\n");
+        // Plain text follows the formats an export writes; guessing comes last.
+        const int text = int(exportFormats().size());
+        QTest::newRow("text") << text << sjis::sj(u"ほん,本,名詞\r\nひとつ\r\nき\t木\t名詞\r\n");
+        QTest::newRow("guessed") << text + 1 << utf8(u"ほん\t本\t名詞\t\nひとつ\nき\t木\t名詞\t\n");
     }
     void importAppendsAfterTheLastRow() {
         QFETCH(int, filterIndex);
@@ -105,6 +132,19 @@ private slots:
         QCOMPARE(f.grid().Cells(0, 5), QByteArray("5"));
         QCOMPARE(f.grid().Row(), 4);
         QVERIFY(f.window->documentCommands().IsDocumentModified());
+    }
+
+    // Guessing finds no format: the user is told which were tried, the grid stays.
+    void importOfNoKnownFormatIsRefused() {
+        Fixture f;
+        f.setRow(1, u"あ", u"亜", u"名詞");
+        const QString path = f.root.filePath(QStringLiteral("in.txt"));
+        QVERIFY(writeFileBytes(path, utf8(u"ほん,本,名詞\n")));
+        f.dialogs.expectOpenFile(path, int(exportFormats().size()) + 1)
+            .expectMessage(QStringLiteral("試した形式: mozc"));
+        f.trigger("mmImport");
+        QVERIFY(f.dialogs.allAnswered());
+        QCOMPARE(f.rowText(2), QStringLiteral("||"));
     }
 
     void duplicatesAreListedAndShown() {

@@ -6,8 +6,10 @@
 #include "document/jmfwriter.h"
 #include "interop/duplicates.h"
 #include "interop/exporter.h"
+#include "interop/formatguess.h"
 #include "interop/importer.h"
 #include "interop/posmapping.h"
+#include "interop/propertylist.h"
 #include "interop/textencoding.h"
 #include "platform/sjis.h"
 #include "tests/document/wordlisttestutil.h"
@@ -21,6 +23,7 @@ using kelvari::test::rowText;
 using kelvari::test::wordGrid;
 
 Q_DECLARE_METATYPE(kelvari::InteropFormat)
+Q_DECLARE_METATYPE(std::optional<kelvari::InteropFormat>)
 Q_DECLARE_METATYPE(kelvari::TextEncoding)
 
 namespace {
@@ -62,7 +65,8 @@ QStringList fixtureRows() {
         rows.append(QStringLiteral("よみ%1|語%1|").arg(i) + names[i]);
     rows << QString::fromUtf16(u"かんま|A,B、C|名詞")
          << QString::fromUtf16(u"すらっしゅ|a/b;c|名詞") << QString::fromUtf16(u"かっこ|(笑)|名詞")
-         << QString::fromUtf16(u"よみ0|別語|名詞") << QString() // a blank row in the middle
+         << QString::fromUtf16(u"いこーる|a=b|名詞") << QString::fromUtf16(u"よみ0|別語|名詞")
+         << QString() // a blank row in the middle
          << QString::fromUtf16(u"ｶﾅ|半角ｶﾅ|名詞") << QString::fromUtf16(u"くうはく|　|名詞");
     return rows;
 }
@@ -70,6 +74,26 @@ QStringList fixtureRows() {
 QByteArray utf16le(const QString &text) {
     QStringEncoder enc(QStringConverter::Utf16LE);
     return QByteArray("\xFF\xFE") + QByteArray(enc.encode(text));
+}
+
+QByteArray eucJp(const QString &text) {
+    QStringEncoder enc("EUC-JP");
+    return enc.encode(text);
+}
+
+// The formats with parts of speech of their own.
+constexpr InteropFormat kWithPartsOfSpeech[] = {InteropFormat::Mozc, InteropFormat::MsIme,
+                                                InteropFormat::Atok, InteropFormat::Kotoeri,
+                                                InteropFormat::Anthy};
+
+// Anthy's attribute lines for a noun with the connections な, さ, する, stem
+// alone and case particle.
+QString anthyNoun(const char *flags) {
+    const char16_t *names[] = {u"な接続", u"さ接続", u"する接続", u"語幹のみで文節", u"格助詞接続"};
+    QString out = QString::fromUtf16(u"品詞 = 名詞");
+    for (int i = 0; i < 5; ++i)
+        out += u'\n' + QString::fromUtf16(names[i]) + QStringLiteral(" = ") + QLatin1Char(flags[i]);
+    return out;
 }
 
 } // namespace
@@ -83,6 +107,9 @@ private slots:
     void mappingBothWays();
     void roundTrip_data();
     void roundTrip();
+    void archiveRoundTrip_data();
+    void archiveRoundTrip();
+    void propertyListEntriesAreNamedByNumber();
     void exportBytes_data();
     void exportBytes();
     void exportRefusesFaultyRowsUnlessForced();
@@ -98,13 +125,24 @@ private slots:
     void importAppendsAfterLastFilledRow();
     void duplicates();
     void duplicatesInAMillionRows();
+    void exportListsRowsTheFormatCannotHold_data();
+    void exportListsRowsTheFormatCannotHold();
+    void importFormats_data();
+    void importFormats();
+    void importArchiveErrors_data();
+    void importArchiveErrors();
+    void guessFormat_data();
+    void guessFormat();
+
+private:
+    void checkRoundTrip(InteropFormat format);
 };
 
 void TestInterop::everyNameMapsToAKnownTarget() {
     QCOMPARE(posMappings().size(), kPartOfSpeechCount);
     QCOMPARE(targetPosNames(InteropFormat::Mozc).size(), mozcNames().size());
     for (const QByteArray &name : partOfSpeechNames()) {
-        for (InteropFormat f : {InteropFormat::Mozc, InteropFormat::MsIme}) {
+        for (InteropFormat f : kWithPartsOfSpeech) {
             const QByteArray target = posToTarget(f, name);
             QVERIFY2(targetPosNames(f).contains(target), qPrintable(dec(name)));
             if (f == InteropFormat::Mozc)
@@ -116,7 +154,7 @@ void TestInterop::everyNameMapsToAKnownTarget() {
         }
     }
     // Every target name can be imported.
-    for (InteropFormat f : {InteropFormat::Mozc, InteropFormat::MsIme}) {
+    for (InteropFormat f : kWithPartsOfSpeech) {
         for (const QByteArray &target : targetPosNames(f))
             QVERIFY2(partOfSpeechIndex(posFromTarget(f, target)) >= 0, qPrintable(dec(target)));
     }
@@ -151,6 +189,29 @@ void TestInterop::mappingBothWays_data() {
     row("msime place", F::MsIme, u"固有地名", u"地名その他", u"固有地名");
     row("msime yodan", F::MsIme, u"ハ行四段", u"動詞ワ行五段", u"ワ行五段");
     row("msime single kanji", F::MsIme, u"単漢字", u"単漢字", u"単漢字");
+    row("atok keeps the names", F::Atok, u"名サ形動", u"名サ形動", u"名サ形動");
+    row("atok yodan", F::Atok, u"ハ行四段", u"ハ行四段", u"ハ行四段");
+    row("kotoeri common noun", F::Kotoeri, u"名詞", u"普通名詞", u"名詞");
+    row("kotoeri organisation", F::Kotoeri, u"固有組織", u"組織名", u"固有組織");
+    row("kotoeri product folds", F::Kotoeri, u"固有商品", u"固有名詞", u"固有一般");
+    row("kotoeri za-hen noun", F::Kotoeri, u"名詞ザ変", u"サ変名詞", u"名詞サ変");
+    row("kotoeri tari", F::Kotoeri, u"形動タリ", u"形容動詞", u"形容動詞");
+    const auto anthy = [](const char *tag, const char16_t *n, const QString &t, const char16_t *b) {
+        QTest::newRow(tag) << InteropFormat::Anthy << QString::fromUtf16(n) << t
+                           << QString::fromUtf16(b);
+    };
+    anthy("anthy noun", u"名詞", anthyNoun("nnnyy"), u"名詞");
+    anthy("anthy sa-hen noun", u"名詞サ変", anthyNoun("nnyyy"), u"名詞サ変");
+    anthy("anthy na-adjective", u"形容動詞", anthyNoun("yynyn"), u"形容動詞");
+    anthy("anthy prefix", u"冠数詞", anthyNoun("nnnnn"), u"接頭語");
+    anthy("anthy ichidan folds", u"一段動詞", anthyNoun("nnnyy"), u"名詞");
+    anthy("anthy person", u"固有人姓", QString::fromUtf16(u"品詞 = 人名"), u"固有人他");
+    anthy("anthy godan", u"ハ行四段",
+          QString::fromUtf16(u"品詞 = 動詞\n活用 = ワ行五段\n連用形の名詞化 = n"), u"ワ行五段");
+    anthy("anthy tari", u"形動タリ",
+          QString::fromUtf16(u"品詞 = 副詞\nと接続 = y\nたる接続 = y\nする接続 = n\n"
+                             u"語幹のみで文節 = y"),
+          u"形動タリ");
 }
 
 void TestInterop::mappingBothWays() {
@@ -167,10 +228,47 @@ void TestInterop::roundTrip_data() {
     QTest::newRow("mozc") << InteropFormat::Mozc;
     QTest::newRow("msime") << InteropFormat::MsIme;
     QTest::newRow("skk") << InteropFormat::Skk;
+    QTest::newRow("atok") << InteropFormat::Atok;
+    QTest::newRow("kotoeri") << InteropFormat::Kotoeri;
+    QTest::newRow("anthy") << InteropFormat::Anthy;
 }
 
 void TestInterop::roundTrip() {
     QFETCH(InteropFormat, format);
+    checkRoundTrip(format);
+}
+
+void TestInterop::archiveRoundTrip_data() {
+    QTest::addColumn<InteropFormat>("format");
+    QTest::newRow("gboard") << InteropFormat::Gboard;
+    QTest::newRow("macos") << InteropFormat::MacOs;
+}
+
+void TestInterop::archiveRoundTrip() {
+    QFETCH(InteropFormat, format);
+    checkRoundTrip(format);
+}
+
+// An entry a word list cannot hold is listed by its place in the array.
+void TestInterop::propertyListEntriesAreNamedByNumber() {
+    const QByteArray plist = writeUserDictionaryPlist(
+        {{QString::fromUtf16(u"ほん"), QString::fromUtf16(u"本"), 0},
+         {QString::fromUtf16(u"かい"), QString::fromUtf16(u"改\n行"), 1},
+         {QString(), QString::fromUtf16(u"空"), 2},
+         {QString::fromUtf16(u"よしのや"), QString::fromUtf16(u"𠮷野家"), 3}});
+    const ImportResult r = importWordList(InteropFormat::MacOs, plist);
+    QVERIFY(r.error.isEmpty());
+    QCOMPARE(r.rows.size(), size_t(1));
+    QCOMPARE(importedText(r, 0), QString::fromUtf16(u"ほん|本|名詞"));
+    QStringList listed;
+    for (const ImportProblem &p : r.problems)
+        listed << formatImportProblem(p).section(u'：', 0, 0);
+    QCOMPARE(listed,
+             (QStringList{QString::fromUtf16(u"2番目の項目"), QString::fromUtf16(u"3番目の項目"),
+                          QString::fromUtf16(u"4番目の項目")}));
+}
+
+void TestInterop::checkRoundTrip(InteropFormat format) {
     const QStringList rows = fixtureRows();
     const CellStore cells = wordGrid(rows, 60);
     ExportOptions options;
@@ -192,7 +290,9 @@ void TestInterop::roundTrip() {
         if (row.isEmpty())
             continue;
         const QStringList parts = row.split(u'|');
-        const QString pos = format == InteropFormat::Skk
+        const bool carried = std::find(std::begin(kWithPartsOfSpeech), std::end(kWithPartsOfSpeech),
+                                       format) != std::end(kWithPartsOfSpeech);
+        const QString pos = !carried
                                 ? dec(defaultPartOfSpeech())
                                 : dec(posFromTarget(format, posToTarget(format, sj(parts[2]))));
         expected.append(parts[0] + u'|' + parts[1] + u'|' + pos);
@@ -224,6 +324,21 @@ void TestInterop::exportBytes_data() {
                                   u"!Output File Name: out.txt\r\n"
                                   u"!DateTime: 2024/01/02 03:04:05\r\n\r\n"
                                   u"ほん\t本\t名詞\r\nいく\t行く\t動詞カ行五段\r\n"));
+    QTest::newRow("atok") << InteropFormat::Atok << two
+                          << utf16le(
+                                 QString::fromUtf16(u"!!ATOK_TANGO_TEXT_HEADER_1\r\n"
+                                                    u"ほん\t本\t名詞\r\nいく\t行く\tカ行五段\r\n"));
+    QTest::newRow("kotoeri")
+        << InteropFormat::Kotoeri
+        << QStringList{QString::fromUtf16(u"ほん|本|名詞"),
+                       QString::fromUtf16(u"かんま|A,B|固有商品")}
+        << QString::fromUtf16(u"\"ほん\",\"本\",\"普通名詞\"\n\"かんま\",\"A,B\",\"固有名詞\"\n")
+               .toUtf8();
+    QTest::newRow("anthy") << InteropFormat::Anthy << two
+                           << (QString::fromUtf16(u"ほん 1 本\n") + anthyNoun("nnnyy") +
+                               QString::fromUtf16(u"\n\nいく 1 行く\n品詞 = 動詞\n活用 = カ行五段\n"
+                                                  u"連用形の名詞化 = n\n\n"))
+                                  .toUtf8();
     // One line per reading in code-point order, each word once, quoting-sensitive
     // characters in a concat form.
     QTest::newRow("skk") << InteropFormat::Skk
@@ -532,6 +647,163 @@ void TestInterop::duplicatesInAMillionRows() {
     QCOMPARE(report.sameWord[1].rows, (std::vector<int>{500000, 1000000}));
     QCOMPARE(report.sameEntry.size(), size_t(1));
     QCOMPARE(report.sameEntry[0].rows, (std::vector<int>{7, 999999}));
+}
+
+// Rows whose text the format's readers would take for something else are
+// listed by row and keep the export from being written.
+void TestInterop::exportListsRowsTheFormatCannotHold_data() {
+    QTest::addColumn<InteropFormat>("format");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("reason");
+    const auto row = [](const char *tag, InteropFormat f, const char16_t *r, const char16_t *why) {
+        QTest::newRow(tag) << f << QString::fromUtf16(r) << QString::fromUtf16(why);
+    };
+    row("atok header mark", InteropFormat::Atok, u"!びっくり|語|名詞", u"読みが「!」で始まる");
+    row("anthy comment mark", InteropFormat::Anthy, u"#はっしゅ|語|名詞", u"読みが「#」で始まる");
+    row("anthy blank in the word", InteropFormat::Anthy, u"ほん|a b|名詞", u"半角の空白");
+    row("anthy blank in the reading", InteropFormat::Anthy, u"ほ ん|本|名詞", u"半角の空白");
+    row("kotoeri quote", InteropFormat::Kotoeri, u"ほん|\"本\"|名詞", u"二重引用符");
+    row("gboard comment mark", InteropFormat::Gboard, u"#はっしゅ|語|名詞", u"読みが「#」で始まる");
+}
+
+void TestInterop::exportListsRowsTheFormatCannotHold() {
+    QFETCH(InteropFormat, format);
+    QFETCH(QString, row);
+    QFETCH(QString, reason);
+    const CellStore cells = wordGrid({QString::fromUtf16(u"ほん|本|名詞"), row});
+    const ExportResult refused = exportRows(format, cells, ExportOptions{});
+    QVERIFY(!refused.accepted);
+    QVERIFY(refused.bytes.isEmpty());
+    QCOMPARE(refused.problems.size(), 1);
+    QVERIFY2(refused.problems[0].startsWith("2") && dec(refused.problems[0]).contains(reason),
+             qPrintable(dec(refused.problems[0])));
+}
+
+void TestInterop::importFormats_data() {
+    QTest::addColumn<InteropFormat>("format");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("problems"); // "line|reason"
+    const auto u = [](const char16_t *text) { return QString::fromUtf16(text); };
+    const QString unmapped = u(u"品詞を対応づけられないため、そのまま取り込みました");
+
+    QTest::newRow("atok text")
+        << InteropFormat::Atok
+        << utf16le(u(u"!!ATOK_TANGO_TEXT_HEADER_1\r\n!!コメント\r\nほん\t本\t名詞\r\n"
+                     u"さま\t様\t接尾人名\r\nなぞ\t謎\t謎品詞\r\n"))
+        << QStringList{u(u"ほん|本|名詞"), u(u"さま|様|接尾語"), u(u"なぞ|謎|謎品詞")}
+        << QStringList{QStringLiteral("5|") + unmapped};
+    QTest::newRow("atok shift-jis")
+        << InteropFormat::Atok << sj(u"!!DICUT11\r\nほん\t本\t名詞\r\nいく\t行く\tカ行五段\r\n")
+        << QStringList{u(u"ほん|本|名詞"), u(u"いく|行く|カ行五段")} << QStringList();
+    QTest::newRow("kotoeri")
+        << InteropFormat::Kotoeri
+        << u(u"\"ほん\",\"本\",\"普通名詞\"\n\"かんま\",\"A,B\",\"固有名詞\"\n\"ひとつ\"\n"
+             u"\"なぞ\",\"謎\",\"謎品詞\"\n")
+               .toUtf8()
+        << QStringList{u(u"ほん|本|名詞"), u(u"かんま|A,B|固有一般"), u(u"なぞ|謎|謎品詞")}
+        << QStringList{u(u"3|読み・単語・品詞のカンマ区切りではありません"),
+                       QStringLiteral("4|") + unmapped};
+    // As the tool dumps it: tabs around "=", its own order; then entries that
+    // lack a part of speech, name one it has no category for, or lack a head.
+    QTest::newRow("anthy")
+        << InteropFormat::Anthy
+        << u(u"#anthy 0.4\n# コメント\nはしる 1 走る\n連用形の名詞化\t=\ty\n活用\t=\tラ行五段\n"
+             u"品詞\t=\t動詞\n\nかんじ 2 漢字\n品詞 = 名詞\nな接続 = n\nさ接続 = n\nする接続 = y\n"
+             u"語幹のみで文節 = y\n格助詞接続 = y\n\nむひん 1 無品\n\nなぞ 1 謎\n品詞 = 連語\n\n"
+             u"品詞 = 名詞\nほん 1 本\n品詞 = 名詞\nよみだけ\n品詞 = 名詞\n")
+               .toUtf8()
+        << QStringList{u(u"はしる|走る|ラ行五段"), u(u"かんじ|漢字|名詞サ変"),
+                       u(u"むひん|無品|名詞"), u(u"なぞ|謎|連語"), u(u"ほん|本|名詞")}
+        << QStringList{u(u"16|品詞がないため、名詞として取り込みました"),
+                       QStringLiteral("18|") + unmapped,
+                       u(u"21|品詞の行の前に「読み 頻度 単語」の行がありません"),
+                       u(u"24|「読み 頻度 単語」の形ではありません")};
+    QTest::newRow("anthy euc-jp") << InteropFormat::Anthy
+                                  << eucJp(u(u"かんじ 1 漢字\n") + anthyNoun("nnnyy") + u'\n')
+                                  << QStringList{u(u"かんじ|漢字|名詞")} << QStringList();
+    // A name only some format folds into stays for the grammar check to show.
+    QTest::newRow("text keeps a bare verb") << InteropFormat::Text << u(u"ほん,本,動詞\n").toUtf8()
+                                            << QStringList{u(u"ほん|本|動詞")} << QStringList();
+    QTest::newRow("gboard text")
+        << InteropFormat::Gboard
+        << u(u"# Gboard Dictionary version:1\nほん\t本\tja-JP\nきごう\t記号\nひとつ\n").toUtf8()
+        << QStringList{u(u"ほん|本|名詞"), u(u"きごう|記号|名詞")}
+        << QStringList{u(u"4|読み・単語のタブ区切りではありません")};
+}
+
+void TestInterop::importFormats() {
+    QFETCH(InteropFormat, format);
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, problems);
+    const ImportResult r = importWordList(format, file);
+    QVERIFY(r.error.isEmpty());
+    QStringList got;
+    for (size_t i = 0; i < r.rows.size(); ++i)
+        got << importedText(r, i);
+    QCOMPARE(got, rows);
+    QStringList listed;
+    for (const ImportProblem &p : r.problems)
+        listed << QString::number(p.line) + u'|' + p.reason;
+    QCOMPARE(listed, problems);
+}
+
+// A file that is no archive of the format is refused as a whole.
+void TestInterop::importArchiveErrors_data() {
+    QTest::addColumn<InteropFormat>("format");
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("gboard") << InteropFormat::Gboard << QByteArray("PK\x03\x04 broken");
+    QTest::newRow("macos binary") << InteropFormat::MacOs << QByteArray("bplist00 broken");
+    QTest::newRow("macos xml") << InteropFormat::MacOs
+                               << QByteArray("<?xml version=\"1.0\"?>\n<pl");
+}
+
+void TestInterop::importArchiveErrors() {
+    QFETCH(InteropFormat, format);
+    QFETCH(QByteArray, file);
+    const ImportResult r = importWordList(format, file);
+    QVERIFY(!r.error.isEmpty());
+    QVERIFY(r.rows.empty());
+}
+
+void TestInterop::guessFormat_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<std::optional<InteropFormat>>("format");
+    using F = std::optional<InteropFormat>;
+    const auto u = [](const char16_t *text) { return QString::fromUtf16(text); };
+    // What this program writes is recognised as what it is.
+    const CellStore list =
+        wordGrid({u(u"ほん|本|名詞"), u(u"いく|行く|カ行五段"), u(u"しずか|静か|形容動詞")});
+    for (InteropFormat f : {InteropFormat::Mozc, InteropFormat::MsIme, InteropFormat::Skk,
+                            InteropFormat::Atok, InteropFormat::Kotoeri, InteropFormat::Anthy}) {
+        const QByteArray name = interopFormatName(f).toLatin1();
+        QTest::newRow(("export " + name).constData())
+            << exportRows(f, list, ExportOptions{}).bytes << F(f);
+    }
+    QTest::newRow("zip") << QByteArray("PK\x03\x04\x14\x00") << F(InteropFormat::Gboard);
+    QTest::newRow("binary plist") << QByteArray("bplist00\xD1\x01") << F(InteropFormat::MacOs);
+    QTest::newRow("xml plist") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist>")
+                               << F(InteropFormat::MacOs);
+    QTest::newRow("dicut 11") << sj(u"!!DICUT11\r\nほん\t本\t名詞\r\n") << F(InteropFormat::Atok);
+    QTest::newRow("gboard text") << u(u"# Gboard Dictionary version:1\nほん\t本\tja-JP\n").toUtf8()
+                                 << F(InteropFormat::Gboard);
+    QTest::newRow("skk without header") << u(u"ほん /本/翻/\n").toUtf8() << F(InteropFormat::Skk);
+    QTest::newRow("msime without header")
+        << utf16le(u(u"ほん\t本\t短縮よみ\r\n")) << F(InteropFormat::MsIme);
+    QTest::newRow("atok name without header")
+        << u(u"ほん\t本\t名サ形動\n").toUtf8() << F(InteropFormat::Atok);
+    // This editor's own word list, plain text and nothing fit none.
+    QTest::newRow("word list") << sj(u"!!DICUT10\r\nほん,本,名詞\r\n") << F();
+    QTest::newRow("plain text") << u(u"ほん,本,名詞\n").toUtf8() << F();
+    QTest::newRow("unknown tab names") << u(u"ほん\t本\t謎\n").toUtf8() << F();
+    QTest::newRow("empty") << QByteArray() << F();
+}
+
+void TestInterop::guessFormat() {
+    QFETCH(QByteArray, file);
+    QFETCH(std::optional<InteropFormat>, format);
+    QCOMPARE(guessImportFormat(file), format);
 }
 
 QTEST_GUILESS_MAIN(TestInterop)

@@ -59,6 +59,8 @@ private slots:
     void exportWritesOrRefuses();
     void exportJoinsSeveralLists();
     void importWritesAWordList();
+    void importGuessesTheFormat_data();
+    void importGuessesTheFormat();
     void duplicatesExitStatus();
     void outputThatIsAnInputIsRefused_data();
     void outputThatIsAnInputIsRefused();
@@ -113,6 +115,36 @@ void TestInteropCli::importWritesAWordList() {
     QVERIFY(written.startsWith("!!DICUT10\r\n"));
     QVERIFY(written.endsWith("\r\n\r\n" + sj(u"ほん,本,名詞") + "\r\n" + sj(u"あい,愛,名詞形動") +
                              "\r\n"));
+}
+
+// "auto" takes the format the file shows; a file that shows none, or an archive
+// that does not open, is refused and nothing is written.
+void TestInteropCli::importGuessesTheFormat_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("said");
+    QTest::newRow("anthy") << QString::fromUtf16(u"ほん 1 本\n品詞 = 名詞\n").toUtf8()
+                           << InteropExit::Done << QByteArray();
+    QTest::newRow("none")
+        << QByteArray("hello\n") << InteropExit::FileFailed
+        << sj(u"試した形式: mozc, msime, skk, atok, gboard, macos, kotoeri, anthy)");
+    QTest::newRow("broken zip") << QByteArray("PK\x03\x04 broken") << InteropExit::FileFailed
+                                << QByteArray("in.txt: ");
+}
+
+void TestInteropCli::importGuessesTheFormat() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, status);
+    QFETCH(QByteArray, said);
+    writeFile(path("in.txt"), file);
+    QFile::remove(path("out.jmf"));
+    const Run r = run(runImport, {QStringLiteral("auto"), path("out.jmf"), path("in.txt")});
+    QCOMPARE(r.status, status);
+    QVERIFY2(r.err.contains(said), r.err.constData());
+    if (status == InteropExit::Done)
+        QVERIFY(readFile(path("out.jmf")).endsWith(sj(u"ほん,本,名詞") + "\r\n"));
+    else
+        QVERIFY(!QFile::exists(path("out.jmf")));
 }
 
 void TestInteropCli::duplicatesExitStatus() {

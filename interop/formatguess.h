@@ -1,0 +1,20 @@
+#pragma once
+// Which format an imported file is in, from the marks the formats set on
+// themselves: a zip or property-list signature, the byte-order mark, a header
+// line, else the shape of the first entry.
+
+#include "interop/posmapping.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <optional>
+
+namespace kelvari {
+
+// None when the file fits none of the formats.
+std::optional<InteropFormat> guessImportFormat(QByteArrayView bytes);
+
+// The refusal for a file that fits none, naming the formats tried.
+QString formatGuessRefusal();
+
+} // namespace kelvari
