@@ -14,6 +14,7 @@
 #include "platform/sjis.h"
 #include "tests/document/wordlisttestutil.h"
 
+#include <QFile>
 #include <QSet>
 #include <QStringEncoder>
 #include <QTest>
@@ -133,6 +134,8 @@ private slots:
     void importArchiveErrors();
     void guessFormat_data();
     void guessFormat();
+    void handWrittenFiles_data();
+    void handWrittenFiles();
 
 private:
     void checkRoundTrip(InteropFormat format);
@@ -807,4 +810,43 @@ void TestInterop::guessFormat() {
 }
 
 QTEST_GUILESS_MAIN(TestInterop)
+// Formats without a tool on this system to judge them: files written by hand
+// from the formats' descriptions (tests/interop/fixtures), recognised by the
+// guess and read as the right rows, with nothing left out.
+void TestInterop::handWrittenFiles_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<InteropFormat>("format");
+    QTest::addColumn<QStringList>("rows");
+    const auto u = [](const char16_t *text) { return QString::fromUtf16(text); };
+    QTest::newRow("atok, UTF-16") << QStringLiteral("atok.txt") << InteropFormat::Atok
+                                  << QStringList{u(u"やまだ|山田|固有人姓"),
+                                                 u(u"はしる|走る|ラ行五段"),
+                                                 u(u"きれい|綺麗|形容動詞"), u(u"さま|様|接尾語")};
+    QTest::newRow("atok, Shift-JIS")
+        << QStringLiteral("atok-dicut11.txt") << InteropFormat::Atok
+        << QStringList{u(u"やまだ|山田|固有人姓"), u(u"はしる|走る|ラ行五段"),
+                       u(u"きれい|綺麗|形容動詞")};
+    QTest::newRow("kotoeri") << QStringLiteral("kotoeri.txt") << InteropFormat::Kotoeri
+                             << QStringList{u(u"やまだ|山田|固有人他"), u(u"はしる|走る|カ行五段"),
+                                            u(u"きれい|綺麗|形容動詞"),
+                                            u(u"とうきょう|東京|固有地名")};
+}
+
+void TestInterop::handWrittenFiles() {
+    QFETCH(QString, file);
+    QFETCH(InteropFormat, format);
+    QFETCH(QStringList, rows);
+    QFile in(QStringLiteral(KELVARI_INTEROP_FIXTURES "/") + file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    QCOMPARE(guessImportFormat(bytes), std::optional<InteropFormat>(format));
+    const ImportResult r = importWordList(format, bytes);
+    QVERIFY(r.error.isEmpty());
+    QVERIFY(r.problems.isEmpty());
+    QStringList got;
+    for (size_t i = 0; i < r.rows.size(); ++i)
+        got << importedText(r, i);
+    QCOMPARE(got, rows);
+}
+
 #include "tst_interop.moc"
