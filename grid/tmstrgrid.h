@@ -337,17 +337,17 @@ private:
     void syncCurrent(bool scroll);
     void applyGeometry();
     void resetView();
-    bool inBulk() const { return m_bulkDepth > 0; }
+    bool inBulk() const;
     // The header counts the view is to show (during a header click it keeps its own).
     int viewFixedRows() const;
     int viewFixedCols() const;
-    enum class Shape { InsertRows, RemoveRows, InsertCols, RemoveCols, Reset };
-    // Runs a change of the store's shape with the view told about it; first and
-    // last are the grid rows or columns inserted or removed.
-    void reshape(Shape shape, int first, int last, const std::function<void()> &change);
+    // Runs a change of the model's rows or columns, then fits the header counts,
+    // the cursor and the column widths to the new counts.
+    void reshape(const std::function<void()> &change);
     // Lowers the header counts below the row and column counts.
     bool fitFixedToCounts();
-    void changed(int left, int top, int right, int bottom);
+    // After the model's cells were written: tells the grid's listeners.
+    void cellsWritten();
     void headerSectionMoved(Qt::Orientation orientation, int logical, int oldVisual, int newVisual);
     void columnResized(int logical, int oldSize, int newSize);
     QByteArray selectionText() const;
@@ -379,7 +379,6 @@ private:
     QStringList m_droppedFiles;
     GridSorter m_sorter;
 
-    int m_bulkDepth = 0;
     int m_holdView = 0;     // a header-click sequence is running: the view waits
     bool m_syncing = false; // the grid itself moves the view's current index
     bool m_selecting = false;
