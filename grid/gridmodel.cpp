@@ -4,6 +4,7 @@
 #include "platform/sjis.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace kelvari {
 
@@ -167,70 +168,64 @@ void GridModel::cellsWritten(int left, int top, int right, int bottom) {
 
 void GridModel::setRowCount(int count) {
     const int old = m_store->rowCount();
-    const auto change = [&] { m_store->setRowCount(count); };
-    if (count > old)
-        insertedRows(old, count - old, change);
-    else if (count < old)
-        removedRows(count, old - count, change);
+    if (count != old)
+        changeLines(count > old ? Lines::InsertRows : Lines::RemoveRows, std::min(count, old),
+                    std::abs(count - old), [&] { m_store->setRowCount(count); });
 }
 
 void GridModel::setColCount(int count) {
     const int old = m_store->colCount();
-    const auto change = [&] { m_store->setColCount(count); };
-    if (count > old)
-        insertedCols(old, count - old, change);
-    else if (count < old)
-        removedCols(count, old - count, change);
+    if (count != old)
+        changeLines(count > old ? Lines::InsertCols : Lines::RemoveCols, std::min(count, old),
+                    std::abs(count - old), [&] { m_store->setColCount(count); });
 }
 
 void GridModel::insertGridRows(int index, int count) {
-    insertedRows(index, count, [&] { m_store->insertRows(index, count); });
+    changeLines(Lines::InsertRows, index, count, [&] { m_store->insertRows(index, count); });
 }
 
 void GridModel::removeGridRows(int index, int count) {
-    removedRows(index, count, [&] { m_store->deleteRows(index, count); });
+    changeLines(Lines::RemoveRows, index, count, [&] { m_store->deleteRows(index, count); });
 }
 
 void GridModel::insertGridCols(int index, int count) {
-    insertedCols(index, count, [&] { m_store->insertCols(index, count); });
+    changeLines(Lines::InsertCols, index, count, [&] { m_store->insertCols(index, count); });
 }
 
 void GridModel::removeGridCols(int index, int count) {
-    removedCols(index, count, [&] { m_store->deleteCols(index, count); });
+    changeLines(Lines::RemoveCols, index, count, [&] { m_store->deleteCols(index, count); });
 }
 
-// Lines inserted among the header lines move header lines into the items, and
-// removing all items leaves fewer header lines: the views are reset then.
-void GridModel::insertedRows(int index, int count, const std::function<void()> &change) {
-    if (inBulkChange() || index < m_fixedRows)
+void GridModel::changeLines(Lines lines, int index, int count,
+                            const std::function<void()> &change) {
+    const bool rows = lines == Lines::InsertRows || lines == Lines::RemoveRows;
+    const bool insert = lines == Lines::InsertRows || lines == Lines::InsertCols;
+    const int fixed = rows ? m_fixedRows : m_fixedCols;
+    const int total = rows ? m_store->rowCount() : m_store->colCount();
+    // Lines inserted among the header lines move header lines into the items,
+    // and removing every item leaves fewer header lines: the views are reset.
+    if (inBulkChange() || index < fixed || (!insert && total - count <= fixed))
         return resetAround(change);
-    beginInsertRows({}, index - m_fixedRows, index + count - 1 - m_fixedRows);
-    change();
-    endInsertRows();
-}
-
-void GridModel::removedRows(int index, int count, const std::function<void()> &change) {
-    if (inBulkChange() || index < m_fixedRows || m_store->rowCount() - count <= m_fixedRows)
-        return resetAround(change);
-    beginRemoveRows({}, index - m_fixedRows, index + count - 1 - m_fixedRows);
-    change();
-    endRemoveRows();
-}
-
-void GridModel::insertedCols(int index, int count, const std::function<void()> &change) {
-    if (inBulkChange() || index < m_fixedCols)
-        return resetAround(change);
-    beginInsertColumns({}, index - m_fixedCols, index + count - 1 - m_fixedCols);
-    change();
-    endInsertColumns();
-}
-
-void GridModel::removedCols(int index, int count, const std::function<void()> &change) {
-    if (inBulkChange() || index < m_fixedCols || m_store->colCount() - count <= m_fixedCols)
-        return resetAround(change);
-    beginRemoveColumns({}, index - m_fixedCols, index + count - 1 - m_fixedCols);
-    change();
-    endRemoveColumns();
+    const int first = index - fixed;
+    const int last = index + count - 1 - fixed;
+    switch (lines) {
+    case Lines::InsertRows:
+        beginInsertRows({}, first, last);
+        change();
+        return endInsertRows();
+    case Lines::RemoveRows:
+        beginRemoveRows({}, first, last);
+        change();
+        return endRemoveRows();
+    case Lines::InsertCols:
+        beginInsertColumns({}, first, last);
+        change();
+        return endInsertColumns();
+    case Lines::RemoveCols:
+        beginRemoveColumns({}, first, last);
+        change();
+        return endRemoveColumns();
+    }
 }
 
 // A moved row (column) keeps the items' places: the cells between the two

@@ -83,12 +83,10 @@ private:
     // Runs `change` inside a reset, the header counts lowered after it.
     void resetAround(const std::function<void()> &change);
     void fitFixedToCounts();
-    // Runs `change`, which inserts (removes) the lines [index, index + count),
-    // with the views told.
-    void insertedRows(int index, int count, const std::function<void()> &change);
-    void removedRows(int index, int count, const std::function<void()> &change);
-    void insertedCols(int index, int count, const std::function<void()> &change);
-    void removedCols(int index, int count, const std::function<void()> &change);
+    // Runs `change`, which inserts (removes) the rows (columns) [index, index +
+    // count), with the views told.
+    enum class Lines { InsertRows, RemoveRows, InsertCols, RemoveCols };
+    void changeLines(Lines lines, int index, int count, const std::function<void()> &change);
 
     CellStore *m_store;
     int m_fixedRows = 1;
