@@ -1,8 +1,10 @@
 #include "grid/gridmodel.h"
 
 #include "grid/celltext.h"
+#include "platform/sjis.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace kelvari {
 
@@ -64,45 +66,86 @@ QModelIndex GridModel::indexOf(int col, int row) const {
     return index(r, c);
 }
 
-void GridModel::beginReset() {
+void GridModel::resetAround(const std::function<void()> &change) {
+    if (inBulkChange()) {
+        change(); // the bulk change's end resets the views
+        return;
+    }
     beginResetModel();
-}
-
-void GridModel::endReset(int fixedRows, int fixedCols) {
-    m_fixedRows = fixedRows;
-    m_fixedCols = fixedCols;
+    change();
+    fitFixedToCounts();
     endResetModel();
 }
 
-void GridModel::beginInsertGridRows(int first, int last) {
-    beginInsertRows({}, first - m_fixedRows, last - m_fixedRows);
-}
-void GridModel::endInsertGridRows() {
-    endInsertRows();
+void GridModel::fitFixedToCounts() {
+    m_fixedRows = std::min(m_fixedRows, m_store->rowCount() - 1);
+    m_fixedCols = std::min(m_fixedCols, m_store->colCount() - 1);
 }
 
-void GridModel::beginRemoveGridRows(int first, int last) {
-    beginRemoveRows({}, first - m_fixedRows, last - m_fixedRows);
-}
-void GridModel::endRemoveGridRows() {
-    endRemoveRows();
-}
-
-void GridModel::beginInsertGridCols(int first, int last) {
-    beginInsertColumns({}, first - m_fixedCols, last - m_fixedCols);
-}
-void GridModel::endInsertGridCols() {
-    endInsertColumns();
+void GridModel::setFixedCounts(int fixedRows, int fixedCols) {
+    if (fixedRows == m_fixedRows && fixedCols == m_fixedCols)
+        return;
+    resetAround([&] {
+        m_fixedRows = fixedRows;
+        m_fixedCols = fixedCols;
+    });
 }
 
-void GridModel::beginRemoveGridCols(int first, int last) {
-    beginRemoveColumns({}, first - m_fixedCols, last - m_fixedCols);
-}
-void GridModel::endRemoveGridCols() {
-    endRemoveColumns();
+void GridModel::setStore(CellStore &store) {
+    resetAround([&] { m_store = &store; });
 }
 
-void GridModel::gridCellsChanged(int left, int top, int right, int bottom) {
+void GridModel::beginBulkChange() {
+    if (m_bulkDepth++ == 0)
+        beginResetModel();
+}
+
+void GridModel::endBulkChange() {
+    if (m_bulkDepth == 0 || --m_bulkDepth > 0)
+        return;
+    fitFixedToCounts();
+    endResetModel();
+}
+
+// -------------------------------------------------------------------- cells
+
+bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+    if (role != Qt::EditRole ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return false;
+    return writeEditText(index, value.toString()) != EditResult::Unmappable;
+}
+
+GridModel::EditResult GridModel::writeEditText(const QModelIndex &index, const QString &text,
+                                               QString *unmappable) {
+    const sjis::EncodeResult encoded = sjis::encode(text);
+    if (!encoded.ok()) {
+        if (unmappable)
+            *unmappable = encoded.unmappable;
+        return EditResult::Unmappable;
+    }
+    const int col = gridCol(index);
+    const int row = gridRow(index);
+    if (m_store->cellView(col, row) ==
+        std::string_view(encoded.bytes.constData(), static_cast<size_t>(encoded.bytes.size())))
+        return EditResult::Unchanged;
+    setCell(col, row, encoded.bytes);
+    return EditResult::Written;
+}
+
+void GridModel::setCell(int col, int row, QByteArrayView text) {
+    m_store->setCell(col, row, text);
+    cellsWritten(col, row, col, row);
+}
+
+void GridModel::writeCells(const std::function<QRect(CellStore &)> &write) {
+    const QRect area = write(*m_store);
+    cellsWritten(area.left(), area.top(), area.right(), area.bottom());
+}
+
+void GridModel::cellsWritten(int left, int top, int right, int bottom) {
+    if (inBulkChange())
+        return; // the reset at the end shows everything
     const int rows = rowCount();
     const int cols = columnCount();
     if (rows == 0 || cols == 0)
@@ -119,6 +162,82 @@ void GridModel::gridCellsChanged(int left, int top, int right, int bottom) {
         emit headerDataChanged(Qt::Horizontal, viewLeft, viewRight);
     if (left < m_fixedCols && viewTop <= viewBottom)
         emit headerDataChanged(Qt::Vertical, viewTop, viewBottom);
+}
+
+// ------------------------------------------------------- rows and columns
+
+void GridModel::setRowCount(int count) {
+    const int old = m_store->rowCount();
+    if (count != old)
+        changeLines(count > old ? Lines::InsertRows : Lines::RemoveRows, std::min(count, old),
+                    std::abs(count - old), [&] { m_store->setRowCount(count); });
+}
+
+void GridModel::setColCount(int count) {
+    const int old = m_store->colCount();
+    if (count != old)
+        changeLines(count > old ? Lines::InsertCols : Lines::RemoveCols, std::min(count, old),
+                    std::abs(count - old), [&] { m_store->setColCount(count); });
+}
+
+void GridModel::insertGridRows(int index, int count) {
+    changeLines(Lines::InsertRows, index, count, [&] { m_store->insertRows(index, count); });
+}
+
+void GridModel::removeGridRows(int index, int count) {
+    changeLines(Lines::RemoveRows, index, count, [&] { m_store->deleteRows(index, count); });
+}
+
+void GridModel::insertGridCols(int index, int count) {
+    changeLines(Lines::InsertCols, index, count, [&] { m_store->insertCols(index, count); });
+}
+
+void GridModel::removeGridCols(int index, int count) {
+    changeLines(Lines::RemoveCols, index, count, [&] { m_store->deleteCols(index, count); });
+}
+
+void GridModel::changeLines(Lines lines, int index, int count,
+                            const std::function<void()> &change) {
+    const bool rows = lines == Lines::InsertRows || lines == Lines::RemoveRows;
+    const bool insert = lines == Lines::InsertRows || lines == Lines::InsertCols;
+    const int fixed = rows ? m_fixedRows : m_fixedCols;
+    const int total = rows ? m_store->rowCount() : m_store->colCount();
+    // Lines inserted among the header lines move header lines into the items,
+    // and removing every item leaves fewer header lines: the views are reset.
+    if (inBulkChange() || index < fixed || (!insert && total - count <= fixed))
+        return resetAround(change);
+    const int first = index - fixed;
+    const int last = index + count - 1 - fixed;
+    switch (lines) {
+    case Lines::InsertRows:
+        beginInsertRows({}, first, last);
+        change();
+        return endInsertRows();
+    case Lines::RemoveRows:
+        beginRemoveRows({}, first, last);
+        change();
+        return endRemoveRows();
+    case Lines::InsertCols:
+        beginInsertColumns({}, first, last);
+        change();
+        return endInsertColumns();
+    case Lines::RemoveCols:
+        beginRemoveColumns({}, first, last);
+        change();
+        return endRemoveColumns();
+    }
+}
+
+// A moved row (column) keeps the items' places: the cells between the two
+// places show other texts, which the view repaints.
+void GridModel::moveGridRow(int from, int to) {
+    m_store->moveRow(from, to);
+    cellsWritten(0, std::min(from, to), m_store->colCount() - 1, std::max(from, to));
+}
+
+void GridModel::moveGridCol(int from, int to) {
+    m_store->moveCol(from, to);
+    cellsWritten(std::min(from, to), 0, std::max(from, to), m_store->rowCount() - 1);
 }
 
 } // namespace kelvari

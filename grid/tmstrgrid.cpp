@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 namespace kelvari {
 namespace {
@@ -176,12 +177,7 @@ void TmStrGrid::SetColCount(int count) {
     const int old = ColCount();
     if (count == old)
         return;
-    const auto change = [&] { m_table->setColCount(count); };
-    if (count > old)
-        reshape(Shape::InsertCols, old, count - 1, change);
-    else
-        reshape(count <= viewFixedCols() ? Shape::Reset : Shape::RemoveCols, count, old - 1,
-                change);
+    reshape([&] { m_model->setColCount(count); });
 }
 
 void TmStrGrid::SetRowCount(int count) {
@@ -189,12 +185,7 @@ void TmStrGrid::SetRowCount(int count) {
     const int old = RowCount();
     if (count == old)
         return;
-    const auto change = [&] { m_table->setRowCount(count); };
-    if (count > old)
-        reshape(Shape::InsertRows, old, count - 1, change);
-    else
-        reshape(count <= viewFixedRows() ? Shape::Reset : Shape::RemoveRows, count, old - 1,
-                change);
+    reshape([&] { m_model->setRowCount(count); });
     if (inBulk())
         return;
     if (count > old)
@@ -221,6 +212,10 @@ void TmStrGrid::SetFixedCols(int count) {
     m_fixedCols = count;
     putCursorOnFirstCell();
     syncView();
+}
+
+bool TmStrGrid::inBulk() const {
+    return m_model->inBulkChange();
 }
 
 int TmStrGrid::viewFixedRows() const {
@@ -255,15 +250,13 @@ QByteArray TmStrGrid::Cells(int col, int row) const {
 void TmStrGrid::SetCells(int col, int row, const QByteArray &text) {
     if (col < 0 || row < 0)
         rangeError();
-    m_table->setCell(col, row, text);
-    changed(col, row, col, row);
+    m_model->setCell(col, row, text);
+    cellsWritten();
 }
 
-void TmStrGrid::changed(int left, int top, int right, int bottom) {
-    if (inBulk())
-        return; // the reset at the end shows everything
-    m_model->gridCellsChanged(left, top, right, bottom);
-    emit cellsChanged();
+void TmStrGrid::cellsWritten() {
+    if (!inBulk()) // a bulk change reports its end only
+        emit cellsChanged();
 }
 
 int TmStrGrid::ColWidths(int col) const {
@@ -298,13 +291,11 @@ void TmStrGrid::setTable(std::shared_ptr<CellStore> table) {
 }
 
 void TmStrGrid::beginBulkChange() {
-    if (m_bulkDepth == 0) {
-        // The reset closes an open editor without asking it for its text, so
-        // what was typed goes into its cell first.
+    // The reset closes an open editor without asking it for its text, so what
+    // was typed goes into its cell first.
+    if (!inBulk())
         commitEditor(true);
-        m_model->beginReset();
-    }
-    ++m_bulkDepth;
+    m_model->beginBulkChange();
 }
 
 bool TmStrGrid::commitEditor(bool close) {
@@ -355,14 +346,18 @@ void TmStrGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint 
 }
 
 void TmStrGrid::endBulkChange() {
-    if (m_bulkDepth == 0 || --m_bulkDepth > 0)
+    if (!inBulk())
         return;
+    if (m_model->bulkDepth() > 1) {
+        m_model->endBulkChange();
+        return;
+    }
     m_colWidths.resize(static_cast<size_t>(ColCount()), kDefaultColWidth);
     fitFixedToCounts();
     clampCursor();
-    const bool wasSyncing = m_syncing;
-    m_syncing = true;
-    m_model->endReset(viewFixedRows(), viewFixedCols());
+    const bool wasSyncing = std::exchange(m_syncing, true);
+    m_model->setFixedCounts(viewFixedRows(), viewFixedCols()); // shown by the reset's end
+    m_model->endBulkChange();
     m_syncing = wasSyncing;
     applyGeometry();
     syncCurrent(false);
@@ -371,7 +366,8 @@ void TmStrGrid::endBulkChange() {
 }
 
 void TmStrGrid::notifyCellsChanged(int left, int top, int right, int bottom) {
-    changed(left, top, right, bottom);
+    m_model->cellsWritten(left, top, right, bottom);
+    cellsWritten();
 }
 
 // ----------------------------------------------------------- current cell
@@ -484,10 +480,8 @@ void TmStrGrid::syncView() {
 }
 
 void TmStrGrid::resetView() {
-    const bool wasSyncing = m_syncing;
-    m_syncing = true;
-    m_model->beginReset();
-    m_model->endReset(m_fixedRows, m_fixedCols);
+    const bool wasSyncing = std::exchange(m_syncing, true);
+    m_model->setFixedCounts(m_fixedRows, m_fixedCols);
     m_syncing = wasSyncing;
     applyGeometry();
     syncCurrent(true);
@@ -555,41 +549,13 @@ void TmStrGrid::applyGeometry() {
     m_applyingGeometry = false;
 }
 
-void TmStrGrid::reshape(Shape shape, int first, int last, const std::function<void()> &change) {
+void TmStrGrid::reshape(const std::function<void()> &change) {
     if (inBulk()) {
         change(); // endBulkChange re-reads everything
         return;
     }
-    const bool wasSyncing = m_syncing;
-    m_syncing = true;
-    switch (shape) {
-    case Shape::InsertRows:
-        m_model->beginInsertGridRows(first, last);
-        change();
-        m_model->endInsertGridRows();
-        break;
-    case Shape::RemoveRows:
-        m_model->beginRemoveGridRows(first, last);
-        change();
-        m_model->endRemoveGridRows();
-        break;
-    case Shape::InsertCols:
-        m_model->beginInsertGridCols(first, last);
-        change();
-        m_model->endInsertGridCols();
-        break;
-    case Shape::RemoveCols:
-        m_model->beginRemoveGridCols(first, last);
-        change();
-        m_model->endRemoveGridCols();
-        break;
-    case Shape::Reset:
-        m_model->beginReset();
-        change();
-        fitFixedToCounts();
-        m_model->endReset(viewFixedRows(), viewFixedCols());
-        break;
-    }
+    const bool wasSyncing = std::exchange(m_syncing, true);
+    change();
     m_syncing = wasSyncing;
     // Column widths stay with their positions, like row heights.
     m_colWidths.resize(static_cast<size_t>(ColCount()), kDefaultColWidth);
@@ -620,15 +586,15 @@ void TmStrGrid::headerSectionMoved(Qt::Orientation orientation, int, int oldVisu
     if (orientation == Qt::Vertical) {
         const int from = oldVisual + m_model->fixedRows();
         const int to = newVisual + m_model->fixedRows();
-        m_table->moveRow(from, to);
+        m_model->moveGridRow(from, to);
         follow(m_row, from, to);
         follow(m_anchorRow, from, to);
-        changed(0, std::min(from, to), ColCount() - 1, std::max(from, to));
+        cellsWritten();
         emit gridRowMoved(from, to);
     } else {
         const int from = oldVisual + m_model->fixedCols();
         const int to = newVisual + m_model->fixedCols();
-        m_table->moveCol(from, to);
+        m_model->moveGridCol(from, to);
         // A dragged column takes its width along.
         const auto widths = m_colWidths.begin();
         if (from < to)
@@ -638,7 +604,7 @@ void TmStrGrid::headerSectionMoved(Qt::Orientation orientation, int, int oldVisu
         follow(m_col, from, to);
         follow(m_anchorCol, from, to);
         applyGeometry();
-        changed(std::min(from, to), 0, std::max(from, to), RowCount() - 1);
+        cellsWritten();
     }
     syncCurrent(false);
 }
@@ -659,8 +625,7 @@ void TmStrGrid::InsertRows(int index, int count) {
     if (index < 0 || index > RowCount() || count > std::numeric_limits<int>::max() - RowCount())
         rangeError();
     // An index inside the header rows moves header rows down into the data.
-    reshape(index < viewFixedRows() ? Shape::Reset : Shape::InsertRows, index, index + count - 1,
-            [&] { m_table->insertRows(index, count); });
+    reshape([&] { m_model->insertGridRows(index, count); });
     if (!inBulk())
         emit gridRowsInserted(index, count);
 }
@@ -670,8 +635,7 @@ void TmStrGrid::InsertCols(int index, int count) {
         return;
     if (index < 0 || index > ColCount() || count > std::numeric_limits<int>::max() - ColCount())
         rangeError();
-    reshape(index < viewFixedCols() ? Shape::Reset : Shape::InsertCols, index, index + count - 1,
-            [&] { m_table->insertCols(index, count); });
+    reshape([&] { m_model->insertGridCols(index, count); });
 }
 
 void TmStrGrid::DeleteRows(int index, int count) {
@@ -682,10 +646,7 @@ void TmStrGrid::DeleteRows(int index, int count) {
     count = std::min(count, RowCount() - index);
     if (count == 0)
         return;
-    const int remaining = RowCount() - count;
-    const bool reset = index < viewFixedRows() || remaining <= viewFixedRows();
-    reshape(reset ? Shape::Reset : Shape::RemoveRows, index, index + count - 1,
-            [&] { m_table->deleteRows(index, count); });
+    reshape([&] { m_model->removeGridRows(index, count); });
     if (!inBulk())
         emit gridRowsDeleted(index, count);
 }
@@ -698,11 +659,8 @@ void TmStrGrid::DeleteCols(int index, int count) {
     count = std::min(count, ColCount() - index);
     if (count == 0)
         return;
-    const int remaining = ColCount() - count;
-    const bool reset = index < viewFixedCols() || remaining <= viewFixedCols();
     // Widths stay with positions: the deleted columns' widths are not taken away.
-    reshape(reset ? Shape::Reset : Shape::RemoveCols, index, index + count - 1,
-            [&] { m_table->deleteCols(index, count); });
+    reshape([&] { m_model->removeGridCols(index, count); });
 }
 
 namespace {
@@ -734,18 +692,26 @@ int splitInto(const QByteArray &text, const QByteArray &separator, Write write) 
 int TmStrGrid::ModifyRow(int row, const QByteArray &text, const QByteArray &separator) {
     if (row < 0)
         rangeError();
-    const int written = splitInto(
-        text, separator, [&](int col, QByteArrayView cell) { m_table->setCell(col, row, cell); });
-    changed(0, row, written - 1, row);
+    int written = 0;
+    m_model->writeCells([&](CellStore &table) {
+        written = splitInto(text, separator,
+                            [&](int col, QByteArrayView cell) { table.setCell(col, row, cell); });
+        return QRect(QPoint(0, row), QPoint(written - 1, row));
+    });
+    cellsWritten();
     return written;
 }
 
 int TmStrGrid::ModifyCol(int col, const QByteArray &text, const QByteArray &separator) {
     if (col < 0)
         rangeError();
-    const int written = splitInto(
-        text, separator, [&](int row, QByteArrayView cell) { m_table->setCell(col, row, cell); });
-    changed(col, 0, col, written - 1);
+    int written = 0;
+    m_model->writeCells([&](CellStore &table) {
+        written = splitInto(text, separator,
+                            [&](int row, QByteArrayView cell) { table.setCell(col, row, cell); });
+        return QRect(QPoint(col, 0), QPoint(col, written - 1));
+    });
+    cellsWritten();
     return written;
 }
 
@@ -852,10 +818,13 @@ void TmStrGrid::CopyToClipboard() {
 void TmStrGrid::CutToClipboard() {
     CopyToClipboard();
     const QRect sel = Selection();
-    for (int row = sel.top(); row <= sel.bottom(); ++row)
-        for (int col = sel.left(); col <= sel.right(); ++col)
-            m_table->setCell(col, row, {});
-    changed(sel.left(), sel.top(), sel.right(), sel.bottom());
+    m_model->writeCells([&](CellStore &table) {
+        for (int row = sel.top(); row <= sel.bottom(); ++row)
+            for (int col = sel.left(); col <= sel.right(); ++col)
+                table.setCell(col, row, {});
+        return sel;
+    });
+    cellsWritten();
 }
 
 void TmStrGrid::PasteFromClipboard() {
@@ -889,14 +858,18 @@ void TmStrGrid::pasteBytes(const QByteArray &text) {
         SetColCount(static_cast<int>(lastCol) + 1);
     if (lastRow >= RowCount())
         SetRowCount(static_cast<int>(lastRow) + 1);
-    int row = startRow;
-    for (const auto &line : lines) {
-        int col = startCol;
-        for (QByteArrayView cell : line)
-            m_table->setCell(col++, row, cell);
-        ++row;
-    }
-    changed(startCol, startRow, static_cast<int>(lastCol) - 1, static_cast<int>(lastRow) - 1);
+    m_model->writeCells([&](CellStore &table) {
+        int row = startRow;
+        for (const auto &line : lines) {
+            int col = startCol;
+            for (QByteArrayView cell : line)
+                table.setCell(col++, row, cell);
+            ++row;
+        }
+        return QRect(QPoint(startCol, startRow),
+                     QPoint(static_cast<int>(lastCol) - 1, static_cast<int>(lastRow) - 1));
+    });
+    cellsWritten();
 }
 
 void TmStrGrid::refuseUnmappable(const QString &characters, const QString &action) {
@@ -942,23 +915,23 @@ void TmStrGrid::commitEditText(const QModelIndex &index, const QString &text,
     // A cell the user did not change is never rewritten: its bytes stay as they are.
     if (m_committing || text == shown || !index.isValid())
         return;
-    const int col = m_model->gridCol(index);
-    const int row = m_model->gridRow(index);
-    const sjis::EncodeResult encoded = sjis::encode(text);
-    if (!encoded.ok()) {
+    QString unmappable;
+    switch (m_model->writeEditText(index, text, &unmappable)) {
+    case GridModel::EditResult::Unmappable:
         // The message box takes the focus from the editor, which commits again.
         m_committing = true;
-        refuseUnmappable(encoded.unmappable, QStringLiteral("入力"));
+        refuseUnmappable(unmappable, QStringLiteral("入力"));
         m_committing = false;
         return;
-    }
-    if (m_table->cellView(col, row) ==
-        std::string_view(encoded.bytes.constData(), static_cast<size_t>(encoded.bytes.size())))
+    case GridModel::EditResult::Unchanged:
         return;
-    m_table->setCell(col, row, encoded.bytes);
-    m_model->gridCellsChanged(col, row, col, row);
+    case GridModel::EditResult::Written:
+        break;
+    }
+    const int col = m_model->gridCol(index);
+    const int row = m_model->gridRow(index);
     if (OnSetEditText)
-        OnSetEditText(*this, col, row, encoded.bytes);
+        OnSetEditText(*this, col, row, m_table->cell(col, row));
     emit cellsChanged();
 }
 

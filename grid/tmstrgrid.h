@@ -337,17 +337,17 @@ private:
     void syncCurrent(bool scroll);
     void applyGeometry();
     void resetView();
-    bool inBulk() const { return m_bulkDepth > 0; }
+    bool inBulk() const;
     // The header counts the view is to show (during a header click it keeps its own).
     int viewFixedRows() const;
     int viewFixedCols() const;
-    enum class Shape { InsertRows, RemoveRows, InsertCols, RemoveCols, Reset };
-    // Runs a change of the store's shape with the view told about it; first and
-    // last are the grid rows or columns inserted or removed.
-    void reshape(Shape shape, int first, int last, const std::function<void()> &change);
+    // Runs a change of the model's rows or columns, then fits the header counts,
+    // the cursor and the column widths to the new counts.
+    void reshape(const std::function<void()> &change);
     // Lowers the header counts below the row and column counts.
     bool fitFixedToCounts();
-    void changed(int left, int top, int right, int bottom);
+    // After the model's cells were written: tells the grid's listeners.
+    void cellsWritten();
     void headerSectionMoved(Qt::Orientation orientation, int logical, int oldVisual, int newVisual);
     void columnResized(int logical, int oldSize, int newSize);
     QByteArray selectionText() const;
@@ -361,9 +361,16 @@ private:
 
     int m_fixedRows = 1;
     int m_fixedCols = 1;
+    // The current cell, in grid coordinates. The view's current index and
+    // selection only show it and the selection, for rules they cannot keep: the
+    // current cell keeps its row number when rows are inserted or deleted above
+    // it (the view's index would follow its row); it rests on a header cell
+    // while a header-cell press lasts (no item there); and it outlives the
+    // model's resets (bulk changes, header counts), which clear the view's.
     int m_col = 1;
     int m_row = 1;
-    // The other corner of the selection; it follows Shift+arrows and mouse drags.
+    // The other corner of the selection; it follows Shift+arrows and mouse drags
+    // while the current cell stays where the press was.
     int m_anchorCol = 1;
     int m_anchorRow = 1;
     std::vector<int> m_colWidths;
@@ -379,9 +386,10 @@ private:
     QStringList m_droppedFiles;
     GridSorter m_sorter;
 
-    int m_bulkDepth = 0;
-    int m_holdView = 0;     // a header-click sequence is running: the view waits
-    bool m_syncing = false; // the grid itself moves the view's current index
+    int m_holdView = 0; // a header-click sequence is running: the view waits
+    // The grid itself moves the view's current index (showing its own cursor, or
+    // the model changing rows): such moves are no user's.
+    bool m_syncing = false;
     bool m_selecting = false;
     bool m_committing = false;
     bool m_forwarding = false;
