@@ -748,8 +748,15 @@ void CellStore::permuteRows(int first, const std::vector<int> &order) {
     if (order.empty())
         return;
     ensureRow(first + static_cast<int>(order.size()) - 1);
+    // Gathered into a new table rather than swapped along the cycles: the
+    // reads do not wait on one another, which on a million rows is several
+    // times faster than walking the cycles from miss to miss.
     const auto base = m_rows.begin() + first;
-    applyPermutation(order, [&](size_t a, size_t b) { std::swap(base[a], base[b]); });
+    std::vector<PackedRow> moved;
+    moved.reserve(order.size());
+    for (int source : order)
+        moved.push_back(std::move(base[source]));
+    std::move(moved.begin(), moved.end(), base);
 }
 
 void CellStore::permuteCols(int first, const std::vector<int> &order) {

@@ -141,7 +141,7 @@ public:
     void moveCol(int from, int to);
 
     // Reorders rows [first, first + order.size()): the row at first + order[i]
-    // moves to first + i. Done in place along the permutation's cycles.
+    // moves to first + i. Rows move as references, never copied.
     void permuteRows(int first, const std::vector<int> &order);
     void permuteCols(int first, const std::vector<int> &order);
 
