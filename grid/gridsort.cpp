@@ -77,8 +77,14 @@ std::vector<int> GridSorter::orderOf(const CellStore &cells, Line line, int inde
     return sortOrder(
         m_settings, firstSortable, count,
         [&](int i) {
-            const std::string_view cell =
-                line == Line::Column ? cells.cellView(index, i) : cells.cellView(i, index);
+            if (line == Line::Column) {
+                // Keys are mostly read row after row, and sorted rows lie
+                // all over memory: fetch a few rows ahead.
+                cells.prefetchRow(i + 8);
+                const std::string_view cell = cells.cellView(index, i);
+                return QByteArrayView(cell.data(), qsizetype(cell.size()));
+            }
+            const std::string_view cell = cells.cellView(i, index);
             return QByteArrayView(cell.data(), qsizetype(cell.size()));
         },
         tieBreak);
