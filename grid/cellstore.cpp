@@ -11,6 +11,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 // A packed row is a sequence of cells, each a length (LEB128: one byte below 128)
@@ -39,7 +40,10 @@ namespace {
 
 struct alignas(8) RowBlock {
     std::atomic<std::uint32_t> ref;
+    std::uint32_t bytes; // the whole block, this head included
 };
+
+std::atomic<std::size_t> g_blockBytes{0};
 
 constexpr std::size_t kBlockBytes = 64 * 1024;
 // A row longer than this gets a block of its own, so a block wastes little at its end.
@@ -52,11 +56,13 @@ constexpr std::size_t roundUp(std::size_t n) {
 
 RowBlock *newBlock(std::size_t bytes) {
     void *memory = ::operator new(bytes);
-    return new (memory) RowBlock{{1}};
+    g_blockBytes.fetch_add(bytes, std::memory_order_relaxed);
+    return new (memory) RowBlock{{1}, static_cast<std::uint32_t>(bytes)};
 }
 
 void releaseBlock(RowBlock *block) noexcept {
     if (block->ref.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        g_blockBytes.fetch_sub(block->bytes, std::memory_order_relaxed);
         block->~RowBlock();
         ::operator delete(block);
     }
@@ -130,6 +136,64 @@ void PackedRow::release() noexcept {
     if (m_d)
         releaseBlock(blockOf(m_d, m_d->fromBlock));
     m_d = nullptr;
+}
+
+std::size_t PackedRow::footprint() const noexcept {
+    return m_d ? roundUp(sizeof(Head) + m_d->size) : 0;
+}
+
+std::size_t PackedRow::blockBytesInUse() noexcept {
+    return g_blockBytes.load(std::memory_order_relaxed);
+}
+
+std::size_t PackedRow::compact(std::vector<PackedRow> &rows) {
+    // Below this share of live bytes a block is worth emptying: copying its
+    // rows costs less than keeping the rest of it.
+    constexpr std::size_t kWorthEmptying = kBlockBytes * 3 / 4;
+    struct Use {
+        std::uint32_t refs = 0; // references from `rows`
+        std::size_t bytes = 0;  // bytes of those rows (a row held twice counts twice)
+        bool empty = false;     // the rows go elsewhere
+    };
+    std::unordered_map<const RowBlock *, Use> uses;
+    std::size_t total = 0;
+    // Rows next to each other mostly share a block: look it up once per run.
+    auto blockUse = [&uses, last = static_cast<const RowBlock *>(nullptr),
+                     lastUse = static_cast<Use *>(nullptr)](const RowBlock *block) mutable {
+        if (block != last) {
+            last = block;
+            lastUse = &uses[block];
+        }
+        return lastUse;
+    };
+    auto sharedBlockOf = [](const PackedRow &row) -> const RowBlock * {
+        if (row.empty() || row.footprint() > kLongRow)
+            return nullptr; // a long row's block is its own and goes with it
+        return blockOf(row.m_d, row.m_d->fromBlock);
+    };
+    for (const PackedRow &row : rows) {
+        if (const RowBlock *block = sharedBlockOf(row)) {
+            Use *use = blockUse(block);
+            ++use->refs;
+            use->bytes += row.footprint();
+            total += row.footprint();
+        }
+    }
+    bool any = false;
+    for (auto &[block, use] : uses) {
+        // Another holder (a snapshot, a copied store, the block being filled)
+        // keeps the block anyway.
+        use.empty =
+            use.bytes < kWorthEmptying && block->ref.load(std::memory_order_acquire) == use.refs;
+        any = any || use.empty;
+    }
+    if (!any)
+        return total;
+    for (PackedRow &row : rows) {
+        if (const RowBlock *block = sharedBlockOf(row); block && blockUse(block)->empty)
+            row = PackedRow(row.view());
+    }
+    return total;
 }
 
 namespace {
@@ -364,9 +428,22 @@ void CellStore::setCell(int col, int row, QByteArrayView text) {
     }
     cells[static_cast<size_t>(col)] =
         std::string_view(text.data(), static_cast<size_t>(text.size()));
+    const std::size_t replaced = packed.footprint();
     packed = pack(cells); // the views point into the old string until this assignment
     if (col >= m_colCount && !text.isEmpty())
         m_hasOutsideCols = true;
+    noteReplaced(replaced);
+}
+
+void CellStore::noteReplaced(std::size_t bytes) {
+    // Compacting visits every row: done once the replaced rows amount to a
+    // quarter of the rows, its cost stays a small share of the writes'.
+    constexpr std::size_t kLeast = 1 << 20;
+    m_replacedBytes += bytes;
+    if (m_replacedBytes < std::max(kLeast, m_compactedBytes / 4))
+        return;
+    m_replacedBytes = 0;
+    m_compactedBytes = PackedRow::compact(m_rows);
 }
 
 int CellStore::numberRows(int firstRow) {
@@ -671,8 +748,15 @@ void CellStore::permuteRows(int first, const std::vector<int> &order) {
     if (order.empty())
         return;
     ensureRow(first + static_cast<int>(order.size()) - 1);
+    // Gathered into a new table rather than swapped along the cycles: the
+    // reads do not wait on one another, which on a million rows is several
+    // times faster than walking the cycles from miss to miss.
     const auto base = m_rows.begin() + first;
-    applyPermutation(order, [&](size_t a, size_t b) { std::swap(base[a], base[b]); });
+    std::vector<PackedRow> moved;
+    moved.reserve(order.size());
+    for (int source : order)
+        moved.push_back(std::move(base[source]));
+    std::move(moved.begin(), moved.end(), base);
 }
 
 void CellStore::permuteCols(int first, const std::vector<int> &order) {
@@ -731,7 +815,9 @@ void CellStore::setPackedRow(int row, PackedRow packed) {
     ensureRow(row);
     if (!m_hasOutsideCols && offsetOf(packed, m_colCount) < packed.size())
         m_hasOutsideCols = true;
+    const std::size_t replaced = m_rows[static_cast<size_t>(row)].footprint();
     m_rows[static_cast<size_t>(row)] = std::move(packed);
+    noteReplaced(replaced);
 }
 
 void CellStore::assignRows(int first, std::vector<PackedRow> rows, int widestRow) {

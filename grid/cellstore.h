@@ -50,6 +50,8 @@ public:
     const char *data() const noexcept { return m_d ? bytes(m_d) : nullptr; }
     std::string_view view() const noexcept { return {data(), size()}; }
     operator std::string_view() const noexcept { return view(); }
+    // Bytes the row takes up in its block, head included.
+    std::size_t footprint() const noexcept;
 
     // True when both are copies of one row: the same bytes, whatever was
     // written to the store since. Two rows of equal text need not share.
@@ -66,6 +68,14 @@ public:
             fill(bytes(row.m_d));
         return row;
     }
+
+    // Copies rows out of the blocks that hold little besides space of rows gone,
+    // when `rows` holds every reference into such a block, so that the block
+    // goes. Rows shared with anyone else stay where they are. Returns the bytes
+    // the rows of `rows` take up in shared blocks.
+    static std::size_t compact(std::vector<PackedRow> &rows);
+    // Bytes of all row blocks alive in the program.
+    static std::size_t blockBytesInUse() noexcept;
 
 private:
     // Where a row starts in its block; the row's bytes follow.
@@ -131,7 +141,7 @@ public:
     void moveCol(int from, int to);
 
     // Reorders rows [first, first + order.size()): the row at first + order[i]
-    // moves to first + i. Done in place along the permutation's cycles.
+    // moves to first + i. Rows move as references, never copied.
     void permuteRows(int first, const std::vector<int> &order);
     void permuteCols(int first, const std::vector<int> &order);
 
@@ -166,6 +176,9 @@ private:
     }
     // Writes every row number out as a cell of its row and ends the numbering.
     void storeNumbers();
+    // Counts the bytes of a row a write has replaced; once they add up to a
+    // good part of the rows still stored, compacts the rows' blocks.
+    void noteReplaced(std::size_t bytes);
 
     int m_colCount;
     int m_rowCount;
@@ -176,6 +189,11 @@ private:
     bool m_hasOutsideCols = false;
     // Column 0 of rows 1 .. m_rowCount-1 reads as the row's number.
     bool m_numbered = false;
+    // Bytes of rows replaced since the last compaction, and the bytes the rows
+    // took up then: rows rewritten in an order other than their blocks' leave
+    // blocks mostly empty that no single row's release frees.
+    std::size_t m_replacedBytes = 0;
+    std::size_t m_compactedBytes = 0;
 };
 
 } // namespace kelvari

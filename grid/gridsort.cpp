@@ -77,8 +77,14 @@ std::vector<int> GridSorter::orderOf(const CellStore &cells, Line line, int inde
     return sortOrder(
         m_settings, firstSortable, count,
         [&](int i) {
-            const std::string_view cell =
-                line == Line::Column ? cells.cellView(index, i) : cells.cellView(i, index);
+            if (line == Line::Column) {
+                // Keys are mostly read row after row, and sorted rows lie
+                // all over memory: fetch a few rows ahead.
+                cells.prefetchRow(i + 8);
+                const std::string_view cell = cells.cellView(index, i);
+                return QByteArrayView(cell.data(), qsizetype(cell.size()));
+            }
+            const std::string_view cell = cells.cellView(i, index);
             return QByteArrayView(cell.data(), qsizetype(cell.size()));
         },
         tieBreak);
@@ -197,26 +203,30 @@ void GridSorter::applyOrder(CellStore &cells, int kind, const std::vector<int> &
     switch (kind) {
     case kCompleteRows: {
         const int keepCols = std::min(m_firstMovedCol, cells.colCount());
+        // Column 0 of a numbered row reads as its place's number: it stays
+        // without being kept (a million of them would cost megabytes).
+        const bool numbered = cells.rowsNumbered();
+        auto isKept = [&](int c, int k) { return !(numbered && c == 0 && k >= 1); };
         KeptCells kept;
-        if (keepCols > 0) {
-            for (int k = 0; k < n; ++k) {
-                if (order[std::size_t(k)] != k) {
-                    for (int c = 0; c < keepCols; ++c)
-                        kept.add(cells.cellView(c, k));
-                }
+        for (int k = 0; k < n && keepCols > 0; ++k) {
+            if (order[std::size_t(k)] == k)
+                continue;
+            for (int c = 0; c < keepCols; ++c) {
+                if (isKept(c, k))
+                    kept.add(cells.cellView(c, k));
             }
         }
         cells.permuteRows(0, order);
-        if (keepCols > 0) {
-            std::size_t i = 0;
-            for (int k = 0; k < n; ++k) {
-                if (order[std::size_t(k)] == k)
+        std::size_t i = 0;
+        for (int k = 0; k < n && !kept.ends.empty(); ++k) {
+            if (order[std::size_t(k)] == k)
+                continue;
+            for (int c = 0; c < keepCols; ++c) {
+                if (!isKept(c, k))
                     continue;
-                for (int c = 0; c < keepCols; ++c, ++i) {
-                    const std::string_view keep = kept.get(i);
-                    if (cells.cellView(c, k) != keep)
-                        cells.setCell(c, k, viewOf(keep));
-                }
+                const std::string_view keep = kept.get(i++);
+                if (cells.cellView(c, k) != keep)
+                    cells.setCell(c, k, viewOf(keep));
             }
         }
         break;

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <string>
 
@@ -83,50 +84,65 @@ std::vector<std::uint32_t> plainRanks(const std::vector<QByteArrayView> &texts) 
         [](std::uint32_t i) { return i; });
 }
 
-// Sort keys of all texts in one buffer. An empty text gets the empty key,
-// which comes before every other, as compare() has it.
+// Sort keys of all texts, packed into blocks of 1 MB that are filled one
+// after another (a key never spans two), so they take little more memory
+// than their bytes and never move. An empty text gets the empty key, which
+// comes before every other, as compare() has it.
 class SortKeys {
 public:
     SortKeys(const TextCollator &collator, const std::vector<QByteArrayView> &texts) {
-        std::size_t bytes = 0;
-        for (QByteArrayView t : texts)
-            bytes += std::size_t(t.size());
-        m_keys.reserve(bytes * 2 + texts.size() * 4 + 64); // usual keys fit; grows if not
-        m_starts.reserve(texts.size() + 1);
+        m_keys.reserve(texts.size());
+        std::string key;
         for (QByteArrayView t : texts) {
-            m_starts.push_back(m_keys.size());
+            key.clear();
             if (t.isEmpty())
-                m_keys.push_back('\0');
+                key.push_back('\0');
             else
-                collator.appendSortKey(sjis::decode(t), m_keys);
+                collator.appendSortKey(sjis::decode(t), key);
+            m_keys.push_back(store(key));
         }
-        m_starts.push_back(m_keys.size());
     }
 
-    // The first eight bytes of key i as one number, zeros after its end; most
-    // keys differ there, so the sort rarely reads the keys themselves.
+    // The first eight bytes of key i as one number (a shorter key is padded
+    // with zeros); most keys differ there, so the sort rarely reads the keys.
     std::uint64_t prefix(std::size_t i) const {
-        const std::size_t length = std::min<std::size_t>(8, m_starts[i + 1] - m_starts[i]);
         std::uint64_t value = 0;
-        for (std::size_t k = 0; k < 8; ++k) {
-            value <<= 8;
-            if (k < length)
-                value |= static_cast<unsigned char>(m_keys[m_starts[i] + k]);
-        }
+        for (std::size_t k = 0; k < 8; ++k)
+            value = (value << 8) | static_cast<unsigned char>(m_keys[i][k]);
         return value;
     }
 
-    // Compares keys i and j beyond an equal prefix. A key of up to eight
-    // bytes ends with its 0 inside the prefix, and keys hold no other 0.
+    // Compares keys i and j beyond an equal prefix. Keys hold no 0 but the
+    // one that ends them: when it lies in the prefix, both keys end there.
     int compareTails(std::size_t i, std::size_t j) const {
-        if (m_starts[i + 1] - m_starts[i] <= 8 || m_starts[j + 1] - m_starts[j] <= 8)
+        if (std::memchr(m_keys[i], 0, 8))
             return 0;
-        return std::strcmp(m_keys.data() + m_starts[i] + 8, m_keys.data() + m_starts[j] + 8);
+        return std::strcmp(m_keys[i] + 8, m_keys[j] + 8);
     }
 
 private:
-    std::string m_keys;
-    std::vector<std::size_t> m_starts;
+    static constexpr std::size_t kBlock = 1 << 20;
+
+    // Keeps a copy of key (with its 0) and returns where it starts; a key is
+    // padded to eight bytes, so that prefix() may read them all.
+    const char *store(const std::string &key) {
+        const std::size_t size = std::max<std::size_t>(key.size(), 8);
+        if (m_blocks.empty() || m_used + size > m_blockSize) {
+            m_blockSize = std::max(kBlock, size);
+            m_blocks.push_back(std::make_unique<char[]>(m_blockSize));
+            m_used = 0;
+        }
+        char *at = m_blocks.back().get() + m_used;
+        std::memcpy(at, key.data(), key.size());
+        std::memset(at + key.size(), 0, size - key.size());
+        m_used += size;
+        return at;
+    }
+
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::size_t m_blockSize = 0;
+    std::size_t m_used = 0;
+    std::vector<const char *> m_keys;
 };
 
 } // namespace
@@ -177,18 +193,23 @@ std::vector<std::uint32_t> collationRanks(const std::vector<QByteArrayView> &tex
         return plainRanks(texts);
 
     const SortKeys keys(*c.collator, texts);
+    // Twelve bytes an entry: the prefix in two halves.
     struct Entry {
-        std::uint64_t prefix;
+        std::uint32_t high;
+        std::uint32_t low;
         std::uint32_t index;
+        std::uint64_t prefix() const { return (std::uint64_t(high) << 32) | low; }
     };
     std::vector<Entry> entries(texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        entries[i] = {keys.prefix(i), std::uint32_t(i)};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::uint64_t prefix = keys.prefix(i);
+        entries[i] = {std::uint32_t(prefix >> 32), std::uint32_t(prefix), std::uint32_t(i)};
+    }
     return ranksBy(
         std::move(entries),
         [&](const Entry &a, const Entry &b) {
-            if (a.prefix != b.prefix)
-                return a.prefix < b.prefix ? -1 : 1;
+            if (a.prefix() != b.prefix())
+                return a.prefix() < b.prefix() ? -1 : 1;
             return keys.compareTails(a.index, b.index);
         },
         [](const Entry &e) { return e.index; });

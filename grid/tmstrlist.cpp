@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <numeric>
+#include <optional>
 
 namespace kelvari {
 
@@ -316,38 +317,118 @@ void TmStrList::reorder(int first, const std::vector<int> &order) {
 
 namespace {
 
-// Sorts order by byte-string keys. Each element carries the key's first eight
-// bytes as a big-endian number, which settles most comparisons without
-// touching the strings themselves.
-template <typename Value>
-void sortByBytes(std::vector<int> &order, const std::vector<std::string_view> &keys, bool desc,
-                 bool tieBreak, Value val) {
-    struct Element {
-        quint64 prefix;
-        int index;
-    };
-    std::vector<Element> elements(order.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const std::string_view key = keys[std::size_t(order[k])];
-        quint64 prefix = 0;
-        for (std::size_t i = 0; i < 8; ++i)
-            prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
-        elements[k] = {prefix, order[k]};
+// Element of a sort of keys that are read as numbers first: the number
+// (big-endian bytes, or a coded short key), then the key's index. Twelve
+// bytes, so a million of them stay small.
+struct CodedKey {
+    std::uint32_t high;
+    std::uint32_t low;
+    int index;
+    quint64 code() const { return (quint64(high) << 32) | low; }
+    void setCode(quint64 code) {
+        high = std::uint32_t(code >> 32);
+        low = std::uint32_t(code);
     }
-    std::stable_sort(elements.begin(), elements.end(), [&](const Element &a, const Element &b) {
+};
+
+// The key's first eight bytes as a big-endian number, zeros after its end.
+quint64 bytePrefix(std::string_view key) {
+    quint64 prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    return prefix;
+}
+
+// Sorts the keys 0 .. elements.size()-1 into order (which holds 0, 1, ...
+// on entry). Equal keys go by ascending val when tieBreak is set, and keep
+// their order in any case: the index ends every comparison, so an in-place
+// sort needs no buffer. `tail(a, b)` compares two keys whose codes are equal.
+template <typename Tail, typename Value>
+void sortCoded(std::vector<int> &order, std::vector<CodedKey> &elements, bool desc, bool tieBreak,
+               Tail tail, Value val) {
+    std::sort(elements.begin(), elements.end(), [&](const CodedKey &a, const CodedKey &b) {
         int c;
-        if (a.prefix != b.prefix)
-            c = a.prefix < b.prefix ? -1 : 1;
+        if (a.code() != b.code())
+            c = a.code() < b.code() ? -1 : 1;
         else
-            c = sign(keys[std::size_t(a.index)].compare(keys[std::size_t(b.index)]));
+            c = tail(a.index, b.index);
         if (desc)
             c = -c;
         if (c != 0)
             return c < 0;
-        return tieBreak && val(a.index) < val(b.index);
+        if (tieBreak && val(a.index) != val(b.index))
+            return val(a.index) < val(b.index);
+        return a.index < b.index;
     });
     for (std::size_t k = 0; k < order.size(); ++k)
         order[k] = elements[k].index;
+}
+
+// Sorts order by byte-string keys, keyAt(k) giving key k. The first eight
+// bytes settle most comparisons without reading the keys again.
+template <typename KeyAt, typename Value>
+void sortByBytes(std::vector<int> &order, KeyAt keyAt, bool desc, bool tieBreak, Value val) {
+    std::vector<CodedKey> elements(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        elements[k].setCode(bytePrefix(keyAt(int(k))));
+        elements[k].index = int(k);
+    }
+    sortCoded(
+        order, elements, desc, tieBreak,
+        [&](int a, int b) { return sign(keyAt(a).compare(keyAt(b))); }, val);
+}
+
+// A date key (digits, spaces and minus signs, up to 16 of them) as a number
+// that orders as the key does: four bits a character, after the end 0.
+std::optional<quint64> shortDateCode(QByteArrayView key) {
+    if (key.size() > 16)
+        return std::nullopt;
+    quint64 code = 0;
+    for (qsizetype i = 0; i < 16; ++i) {
+        unsigned nibble = 0;
+        if (i < key.size()) {
+            const char c = key[i];
+            if (c == ' ')
+                nibble = 1;
+            else if (c == '-')
+                nibble = 2;
+            else if (c >= '0' && c <= '9')
+                nibble = 3 + unsigned(c - '0');
+            else
+                return std::nullopt;
+        }
+        code = (code << 4) | nibble;
+    }
+    return code;
+}
+
+// Sorts order (0, 1, ... on entry) by the keys' ranks, equal texts sharing
+// one, with a counting sort: no comparisons, and equal ranks keep their
+// order, or go by ascending val when tieBreak is set.
+template <typename Value>
+void sortByRank(std::vector<int> &order, const std::vector<std::uint32_t> &ranks, bool desc,
+                bool tieBreak, Value val) {
+    const std::uint32_t top = ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end());
+    auto slot = [&](std::size_t k) { return desc ? top - ranks[k] : ranks[k]; };
+    std::vector<std::uint32_t> starts(std::size_t(top) + 2, 0);
+    for (std::size_t k = 0; k < ranks.size(); ++k)
+        ++starts[std::size_t(slot(k)) + 1];
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    for (std::size_t k = 0; k < ranks.size(); ++k)
+        order[starts[slot(k)]++] = int(k);
+    if (!tieBreak)
+        return;
+    for (std::size_t begin = 0; begin < order.size();) {
+        std::size_t end = begin + 1;
+        while (end < order.size() &&
+               ranks[std::size_t(order[end])] == ranks[std::size_t(order[begin])])
+            ++end;
+        if (end - begin > 1)
+            std::stable_sort(order.begin() + std::ptrdiff_t(begin),
+                             order.begin() + std::ptrdiff_t(end),
+                             [&](int a, int b) { return val(a) < val(b); });
+        begin = end;
+    }
 }
 
 // The order of n keys (key(k) gives the cut key of the k-th) by the list's key
@@ -377,17 +458,18 @@ std::vector<int> sortedOrder(const SortSettings &settings, int n, Key key, Value
             keys.push_back(key(k));
         const std::vector<std::uint32_t> ranks = collationRanks(keys);
         keys = {};
-        run([&](int a, int b) { return (ranks[a] > ranks[b]) - (ranks[a] < ranks[b]); });
+        sortByRank(order, ranks, desc, tieBreak, val);
         break;
     }
     case soStringCaseSensitive: {
-        std::vector<std::string_view> keys;
-        keys.reserve(std::size_t(n));
-        for (int k = 0; k < n; ++k) {
-            const QByteArrayView v = key(k);
-            keys.emplace_back(v.data(), std::size_t(v.size()));
-        }
-        sortByBytes(order, keys, desc, tieBreak, val);
+        // The keys are read again where their first bytes tie, not kept.
+        sortByBytes(
+            order,
+            [&](int k) {
+                const QByteArrayView v = key(k);
+                return std::string_view(v.data(), std::size_t(v.size()));
+            },
+            desc, tieBreak, val);
         break;
     }
     case soNumeric: {
@@ -422,7 +504,24 @@ std::vector<int> sortedOrder(const SortSettings &settings, int n, Key key, Value
     }
     case soDate: {
         // Every key is worked out before anything moves, so a bad one leaves
-        // the list as it was.
+        // the list as it was. Short keys (all the usual formats) are sorted as
+        // numbers; the others as the bytes they are.
+        std::vector<CodedKey> coded(static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k) {
+            const QByteArray dk = settings.dateTimeKey(key(k));
+            const std::optional<quint64> code = shortDateCode(dk);
+            if (!code) {
+                coded = {};
+                break;
+            }
+            coded[std::size_t(k)].setCode(*code);
+            coded[std::size_t(k)].index = k;
+        }
+        if (!coded.empty()) {
+            sortCoded(
+                order, coded, desc, tieBreak, [](int, int) { return 0; }, val);
+            break;
+        }
         std::string bytes;
         bytes.reserve(std::size_t(n) * 14);
         std::vector<quint32> ends(static_cast<std::size_t>(n));
@@ -431,13 +530,13 @@ std::vector<int> sortedOrder(const SortSettings &settings, int n, Key key, Value
             bytes.append(dk.constData(), std::size_t(dk.size()));
             ends[k] = quint32(bytes.size());
         }
-        std::vector<std::string_view> keys(static_cast<std::size_t>(n));
-        for (int k = 0; k < n; ++k) {
-            const std::size_t begin = k == 0 ? 0 : ends[k - 1];
-            keys[k] = std::string_view(bytes).substr(begin, ends[k] - begin);
-        }
-        ends = {};
-        sortByBytes(order, keys, desc, tieBreak, val);
+        sortByBytes(
+            order,
+            [&](int k) {
+                const std::size_t begin = k == 0 ? 0 : ends[std::size_t(k) - 1];
+                return std::string_view(bytes).substr(begin, ends[std::size_t(k)] - begin);
+            },
+            desc, tieBreak, val);
         break;
     }
     }

@@ -4,6 +4,7 @@
 
 #include <QTest>
 #include <functional>
+#include <optional>
 
 using namespace kelvari;
 
@@ -533,6 +534,41 @@ private slots:
         // Equal text is equal, shared or not.
         QCOMPARE(PackedRow(row2.view()), row2);
         QVERIFY(!PackedRow(row2.view()).isSharedWith(row2));
+    }
+
+    // Rewriting two cells of every row in turn leaves each block half full of
+    // replaced rows that no single release frees; the store gives such blocks
+    // back, but never copies rows someone else still holds.
+    void rewritesGiveEmptiedBlocksBack_data() {
+        QTest::addColumn<bool>("copyHeld");
+        QTest::newRow("store alone") << false;
+        QTest::newRow("a copy holds the old rows") << true;
+    }
+    void rewritesGiveEmptiedBlocksBack() {
+        QFETCH(bool, copyHeld);
+        const int rows = 100000;
+        auto text = [](char kind, int r) { return kind + QByteArray::number(r).rightJustified(9); };
+        CellStore store(3, rows);
+        for (int r = 0; r < rows; ++r)
+            store.setPackedRow(r, CellStore::packRow({"", text('a', r), text('b', r)}));
+        std::optional<CellStore> copy;
+        if (copyHeld)
+            copy = store;
+        const std::size_t before = PackedRow::blockBytesInUse();
+        for (int r = 0; r < rows; ++r) {
+            store.setCell(1, r, text('c', r));
+            store.setCell(2, r, text('d', r));
+        }
+        for (int r = 0; r < rows; r += 997) {
+            QCOMPARE(store.cell(1, r), text('c', r));
+            QCOMPARE(store.cell(2, r), text('d', r));
+            if (copy) {
+                QCOMPARE(copy->cell(1, r), text('a', r));
+                QCOMPARE(copy->cell(2, r), text('b', r));
+            }
+        }
+        if (!copyHeld)
+            QCOMPARE_LE(PackedRow::blockBytesInUse(), before + before / 2);
     }
 
     void assignRowsSharesThem() {

@@ -176,6 +176,8 @@ private slots:
             << int(soString) << false << QStringLiteral("B|A|b") << QList<int>{1, 0, 2};
         QTest::newRow("descending")
             << int(soString) << true << QStringLiteral("B|A|b") << QList<int>{0, 2, 1};
+        QTest::newRow("case-sensitive descending")
+            << int(soStringCaseSensitive) << true << QStringLiteral("b|a|b") << QList<int>{0, 2, 1};
         // Every text without a number reads 0: they keep their order.
         QTest::newRow("numeric zeros")
             << int(soNumeric) << false << QStringLiteral("z|5|a|") << QList<int>{0, 2, 3, 1};
@@ -264,6 +266,14 @@ private slots:
         QTest::newRow("no expansion: 9 before 10")
             << grid << false << QStringLiteral("10/01/01|09/01/01")
             << QStringLiteral("09/01/01|10/01/01");
+        // Keys of up to 16 characters are compared as numbers, longer ones as bytes.
+        QTest::newRow("short keys, years padded")
+            << QByteArray("yyyy/MM/dd") << false << QStringLiteral("2024/1/1|5/1/1|1999/12/31")
+            << QStringLiteral("5/1/1|1999/12/31|2024/1/1");
+        QTest::newRow("one key too long for a number")
+            << QByteArray("yyyy/MM/dd") << false
+            << QStringLiteral("2024/1/1|99999999999999/1/1|5/1/1")
+            << QStringLiteral("5/1/1|2024/1/1|99999999999999/1/1");
         QTest::newRow("date without time first")
             << grid << true << QStringLiteral("99/12/31 0:00:00|99/12/31")
             << QStringLiteral("99/12/31|99/12/31 0:00:00");
