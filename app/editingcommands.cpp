@@ -442,16 +442,10 @@ bool EditingCommands::eventFilter(QObject *watched, QEvent *event) {
                 child->installEventFilter(this);
         }
         break;
-    case QEvent::ShortcutOverride:
-        // Left unclaimed, the key goes to the window's shortcut: the row command.
-        if (watched != m.sgJisho.viewport() && isRowCommandKey(*static_cast<QKeyEvent *>(event))) {
-            event->ignore();
-            return true;
-        }
-        break;
     case QEvent::KeyPress:
-        // A row command that is disabled swallows its key: the editor's own undo or
-        // clipboard keys must not act in its place.
+        // The grid's always-shown editor leaves Ctrl keys to the window's
+        // shortcuts first; a row command that is disabled then swallows its key:
+        // the editor's own undo or clipboard keys must not act in its place.
         if (watched != m.sgJisho.viewport() && isRowCommandKey(*static_cast<QKeyEvent *>(event))) {
             event->accept();
             return true;

@@ -2,6 +2,7 @@
 
 #include "app/editingcommands.h"
 #include "app/finddialog.h"
+#include "grid/byteviews.h"
 #include "grid/gridsearch.h"
 #include "grid/textcompare.h"
 #include "grid/tmstrgrid.h"
@@ -41,10 +42,6 @@ QByteArray replacedText(QByteArrayView cell, const QByteArray &key, const QByteA
     }
     out += cell.sliced(from);
     return out;
-}
-
-std::string_view viewOf(const QByteArray &bytes) {
-    return std::string_view(bytes.constData(), std::size_t(bytes.size()));
 }
 
 } // namespace
@@ -250,7 +247,7 @@ int SearchCommands::replaceAll(const SearchRequest &request, const QString &repl
     m.editing.offerUndoStep([&grid, changes = std::move(changes)] {
         const auto bulk = grid.bulkChange();
         for (const Change &change : changes) {
-            if (grid.cells().cellView(change.col, change.row) == viewOf(change.after))
+            if (grid.cells().cellView(change.col, change.row) == stringView(change.after))
                 grid.cells().setCell(change.col, change.row, change.before);
         }
     });

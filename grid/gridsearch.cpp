@@ -1,5 +1,6 @@
 #include "grid/gridsearch.h"
 
+#include "grid/byteviews.h"
 #include "grid/gridsort.h"
 #include "grid/textcompare.h"
 #include "platform/errors.h"
@@ -199,9 +200,6 @@ namespace {
 // How many rows ahead a search asks for (see FindNext).
 constexpr int kPrefetchRows = 8;
 
-QByteArrayView viewOf(std::string_view v) {
-    return QByteArrayView(v.data(), qsizetype(v.size()));
-}
 } // namespace
 
 void GridSorter::startSearch(const CellStore &cells, QByteArrayView key, const SearchArea &area) {
@@ -339,7 +337,7 @@ bool GridSorter::FindNext(const CellStore &cells, int &col, int &row) {
     const int prefetchDistance = m_reverseSearch ? -kPrefetchRows : kPrefetchRows;
     for (;;) {
         cells.prefetchRow(m_area.currentRow + prefetchDistance);
-        const QByteArrayView text = viewOf(cells.cellView(m_area.currentCol, m_area.currentRow));
+        const QByteArrayView text = byteView(cells.cellView(m_area.currentCol, m_area.currentRow));
         const QByteArrayView key = m_settings.keyOf(text);
         bool match = false;
         switch (m_settings.keyType) {

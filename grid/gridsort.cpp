@@ -1,5 +1,6 @@
 #include "grid/gridsort.h"
 
+#include "grid/byteviews.h"
 #include "grid/textcompare.h"
 
 #include <algorithm>
@@ -43,10 +44,6 @@ template <typename Get, typename Set> void applyCycles(const int *order, int n, 
 QByteArray cellText(const CellStore &cells, int col, int row) {
     const std::string_view v = cells.cellView(col, row);
     return QByteArray(v.data(), qsizetype(v.size()));
-}
-
-QByteArrayView viewOf(std::string_view v) {
-    return QByteArrayView(v.data(), qsizetype(v.size()));
 }
 
 // Cells of some lines that must stay where they are while whole lines move.
@@ -226,7 +223,7 @@ void GridSorter::applyOrder(CellStore &cells, int kind, const std::vector<int> &
                     continue;
                 const std::string_view keep = kept.get(i++);
                 if (cells.cellView(c, k) != keep)
-                    cells.setCell(c, k, viewOf(keep));
+                    cells.setCell(c, k, byteView(keep));
             }
         }
         break;
@@ -244,7 +241,7 @@ void GridSorter::applyOrder(CellStore &cells, int kind, const std::vector<int> &
             for (int k = 0; k < n; ++k, ++i) {
                 const std::string_view keep = kept.get(i);
                 if (cells.cellView(k, r) != keep)
-                    cells.setCell(k, r, viewOf(keep));
+                    cells.setCell(k, r, byteView(keep));
             }
         }
         break;

@@ -3,6 +3,7 @@
 #include "check/grammarcheck.h"
 #include "check/partsofspeech.h"
 #include "document/wordlist.h"
+#include "grid/byteviews.h"
 #include "interop/propertylist.h"
 #include "interop/ziparchive.h"
 #include "platform/sjis.h"
@@ -17,10 +18,6 @@
 
 namespace kelvari {
 namespace {
-
-QByteArrayView viewOf(std::string_view v) {
-    return QByteArrayView(v.data(), qsizetype(v.size()));
-}
 
 bool hasControlByte(std::string_view v) {
     return std::any_of(v.begin(), v.end(), [](char c) {
@@ -77,7 +74,7 @@ bool appendReencoded(QByteArrayView cp932, QStringConverter::Encoding target, QB
 }
 
 bool decodesExactly(std::string_view v) {
-    return sjis::decodeExact(viewOf(v)).has_value();
+    return sjis::decodeExact(byteView(v)).has_value();
 }
 
 // The target's part-of-speech names in the order of the 41 names, found by the
@@ -91,7 +88,7 @@ public:
     }
     // Null when `pos` is none of the 41.
     const QByteArray *find(std::string_view pos) const {
-        const int index = partOfSpeechIndex(viewOf(pos));
+        const int index = partOfSpeechIndex(byteView(pos));
         return index < 0 ? nullptr : &m_names[size_t(index)];
     }
 
@@ -244,23 +241,23 @@ Built build(InteropFormat format, const CellStore &cells, bool exact) {
             out.blocking = true;
             continue;
         }
-        out.buffer.append(viewOf(shape.start));
-        out.buffer.append(viewOf(reading));
-        out.buffer.append(viewOf(shape.afterReading));
-        out.buffer.append(viewOf(word));
+        out.buffer.append(byteView(shape.start));
+        out.buffer.append(byteView(reading));
+        out.buffer.append(byteView(shape.afterReading));
+        out.buffer.append(byteView(word));
         if (withPos) {
-            out.buffer.append(viewOf(shape.afterWord));
+            out.buffer.append(byteView(shape.afterWord));
             const QByteArray *target = targetNames.find(pos);
             if (!target) {
                 target = &fallbackPos;
                 out.problems.append(QByteArray::number(row) + sj(u"行目：品詞「") +
-                                    viewOf(pos).toByteArray() + sj(u"」は") + fallbackShown +
+                                    byteView(pos).toByteArray() + sj(u"」は") + fallbackShown +
                                     sj(u"として書き出します。"));
                 out.blocking = true;
             }
             out.buffer.append(*target);
         }
-        out.buffer.append(viewOf(shape.end));
+        out.buffer.append(byteView(shape.end));
         ++out.entries;
     }
     return out;
