@@ -34,12 +34,37 @@ Separator firstSeparator(QByteArrayView text) {
     return {};
 }
 
-Separator lastSeparator(QByteArrayView text) {
-    Separator last;
-    qsizetype charLen = 0;
-    for (qsizetype i = 0; i < text.size(); i += charLen) {
-        if (const qsizetype len = separatorAt(text, i, charLen))
-            last = {i, len};
+// The last separator of the text after the reading, found in one walk that
+// also tells whether the text before it holds a comma as containsComma sees
+// one: a separator, or a "," behind a lead byte.
+struct LastSeparator {
+    Separator separator;
+    bool commaBefore = false;
+};
+
+LastSeparator lastSeparator(QByteArrayView text) {
+    LastSeparator last;
+    bool commaSoFar = false;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        qsizetype separator = 0;
+        qsizetype charLen = 1;
+        if (sjis::isLeadByte(b) && i + 1 < n) {
+            const auto t = static_cast<unsigned char>(text[i + 1]);
+            charLen = 2;
+            if (b == 0x81 && t == 0x41) // "、"
+                separator = 2;
+            else if (t == ',')
+                commaSoFar = true;
+        } else if (b == ',') {
+            separator = 1;
+        }
+        if (separator) {
+            last = {{i, separator}, commaSoFar};
+            commaSoFar = true;
+        }
+        i += charLen;
     }
     return last;
 }
@@ -89,11 +114,12 @@ DataLineFields ParseDataLine(QByteArrayView line) {
     if (!rest.isEmpty() && (rest.back() == '*' || rest.back() == '$'))
         rest.chop(1);
 
-    const Separator last = lastSeparator(rest);
+    const LastSeparator found = lastSeparator(rest);
+    const Separator &last = found.separator;
     if (last.pos >= 0) {
         fields.partOfSpeech = rest.sliced(last.pos + last.len);
         QByteArrayView word = rest.first(last.pos);
-        if (containsComma(word)) {
+        if (found.commaBefore) {
             // The writer quoted it; take the quotes off again.
             word = word.sliced(std::min(word.size(), quoteLength(word.front())));
             if (!word.isEmpty())

@@ -44,7 +44,7 @@ bool isCommentLine(QByteArrayView line) {
            std::memcmp(line.data(), prefix.constData(), size_t(prefix.size())) == 0;
 }
 
-// Empty lines and other "!!" lines carry no row.
+// Empty lines and "!!" lines (the comment among them) carry no row.
 bool isSkippedLine(QByteArrayView line) {
     return line.isEmpty() || (line.size() >= 2 && line[0] == '!' && line[1] == '!');
 }
@@ -95,11 +95,11 @@ private:
 
 // Cuts a file's bytes, as they come piece by piece, into lines: a line ends at
 // CR, an LF right after the CR belongs to the line end, a bare LF is part of the
-// line, and a Ctrl-Z byte ends the file. Each line goes to `onLine`, which
-// returns false when it wants no more.
-class JmfLines {
+// line, and a Ctrl-Z byte ends the file. Each line goes to `onLine` (called as
+// bool(QByteArrayView), inlined: a list has a million lines), which returns
+// false when it wants no more.
+template <typename LineSink> class JmfLines {
 public:
-    using LineSink = std::function<bool(QByteArrayView line)>;
     explicit JmfLines(LineSink onLine) : m_onLine(std::move(onLine)) {}
 
     // False once nothing more is wanted: the file ended or the sink said stop.
@@ -174,8 +174,7 @@ class JmfParser {
 public:
     using RowSink = std::function<void(const DataLineFields &)>;
 
-    explicit JmfParser(RowSink onRow = {})
-        : m_onRow(std::move(onRow)), m_lines([this](QByteArrayView text) { return line(text); }) {}
+    explicit JmfParser(RowSink onRow = {}) : m_onRow(std::move(onRow)), m_lines(LineSink{this}) {}
 
     // Reads no rows, and only as far as it takes to tell a list saved as UTF-8.
     struct EncodingOnly {};
@@ -217,12 +216,11 @@ private:
             return !m_utf8->ruledOut();
         if (!m_content.m_accepted)
             return true;
-        if (isCommentLine(text)) {
-            m_content.m_comment = text.sliced(commentPrefix().size()).toByteArray();
+        if (isSkippedLine(text)) {
+            if (isCommentLine(text))
+                m_content.m_comment = text.sliced(commentPrefix().size()).toByteArray();
             return true;
         }
-        if (isSkippedLine(text))
-            return true;
         checkLineLength(text);
         const DataLineFields f = ParseDataLine(text);
         if (m_onRow) {
@@ -235,9 +233,14 @@ private:
         return true;
     }
 
+    struct LineSink {
+        JmfParser *parser;
+        bool operator()(QByteArrayView text) const { return parser->line(text); }
+    };
+
     RowSink m_onRow;
     JmfContent m_content;
-    JmfLines m_lines;
+    JmfLines<LineSink> m_lines;
     std::optional<Utf8Detector> m_utf8; // from a marker line on
     bool m_encodingOnly = false;
     bool m_firstLineSeen = false;
@@ -258,7 +261,7 @@ Utf8Conversion convertUtf8WordList(QByteArrayView bytes) {
     QByteArray converted;
     converted.reserve(bytes.size());
     int number = 0;
-    JmfLines lines([&](QByteArrayView line) {
+    JmfLines lines([&](QByteArrayView line) -> bool {
         ++number;
         const QString text = QString::fromUtf8(line);
         const sjis::EncodeResult encoded = sjis::encode(text);
@@ -295,6 +298,7 @@ JmfContent parseJmf(QByteArrayView bytes) {
 }
 
 JmfContent readJmfFile(const QString &path) {
+    const PackedRow::BulkBuild bulk;
     JmfParser parser;
     bool first = true;
     readFileInPieces(path, [&](QByteArrayView piece, qint64 fileSize) {

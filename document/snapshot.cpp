@@ -32,10 +32,7 @@ bool sameWords(const PackedRow &a, const PackedRow &b) {
 DocumentSnapshot DocumentSnapshot::record(const CellStore &cells, QByteArrayView comment) {
     DocumentSnapshot snap;
     snap.m_comment = comment.toByteArray();
-    const int count = cells.rowCount();
-    snap.m_rows.reserve(size_t(std::max(count - 1, 0)));
-    for (int row = 1; row < count; ++row)
-        snap.m_rows.push_back(cells.packedRow(row));
+    snap.m_rows = cells.copyRows(1, cells.rowCount());
     return snap;
 }
 

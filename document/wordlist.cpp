@@ -30,11 +30,12 @@ LoadResult applyWordList(CellStore &cells, JmfContent content, LoadMode mode, in
     const int newCount = rowCountAfterLoad(last, maxRow);
     const int colCount = cells.colCount();
 
-    cells.reserveRows(std::max(newCount, oldCount) + 1);
     if (first == 0 && colCount <= WordColumn::Count) {
-        // The grid shares the file's rows; their numbers come from their places.
+        // The grid takes the file's rows as they are, the reader's room for
+        // more included; their numbers come from their places.
         cells.assignRows(1, content.takePackedRows(), WordColumn::Count);
     } else {
+        cells.reserveRows(std::max(newCount, oldCount) + 1);
         std::vector<QByteArrayView> fields;
         fields.reserve(size_t(std::max(colCount, int(WordColumn::Count))));
         for (int i = 0; i < loaded; ++i) {

@@ -1,6 +1,7 @@
 #include "grid/cellstore.h"
 
 #include "platform/errors.h"
+#include "platform/largememory.h"
 
 #include <QString>
 #include <algorithm>
@@ -30,7 +31,8 @@
 // Rows live in blocks of 64 KB that hold many rows each: a block goes when its
 // last row goes. A row built on its own (an edit) goes into the block that its
 // thread is filling, so a million loaded rows cost a few hundred allocations
-// instead of a million. Only a long row gets a block of its own.
+// instead of a million. Only a long row gets a block of its own. A load fills
+// blocks of a huge page each (PackedRow::BulkBuild).
 
 namespace kelvari {
 
@@ -41,6 +43,7 @@ namespace {
 struct alignas(8) RowBlock {
     std::atomic<std::uint32_t> ref;
     std::uint32_t bytes; // the whole block, this head included
+    bool large;          // from largememory
 };
 
 std::atomic<std::size_t> g_blockBytes{0};
@@ -54,39 +57,64 @@ constexpr std::size_t roundUp(std::size_t n) {
     return (n + 3) & ~std::size_t(3);
 }
 
-RowBlock *newBlock(std::size_t bytes) {
-    void *memory = ::operator new(bytes);
+constexpr std::size_t kBulkBlockBytes = largememory::kUnit;
+
+RowBlock *newBlock(std::size_t bytes, bool large = false) {
+    void *memory = large ? largememory::allocate(bytes) : ::operator new(bytes);
     g_blockBytes.fetch_add(bytes, std::memory_order_relaxed);
-    return new (memory) RowBlock{{1}, static_cast<std::uint32_t>(bytes)};
+    return new (memory) RowBlock{{1}, static_cast<std::uint32_t>(bytes), large};
 }
 
-void releaseBlock(RowBlock *block) noexcept {
-    if (block->ref.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+// Drops `count` references; the last one frees the block.
+void releaseBlock(RowBlock *block, std::uint32_t count = 1) noexcept {
+    if (block->ref.fetch_sub(count, std::memory_order_acq_rel) == count) {
         g_blockBytes.fetch_sub(block->bytes, std::memory_order_relaxed);
+        const bool large = block->large;
+        const std::size_t bytes = block->bytes;
         block->~RowBlock();
-        ::operator delete(block);
+        if (large)
+            largememory::release(block, bytes);
+        else
+            ::operator delete(block);
     }
 }
 
-// The block this thread fills with new rows; it holds one reference of its own.
+// No block holds more rows than this: every row takes at least a head and a byte.
+constexpr std::uint32_t mostRowsIn(std::size_t blockBytes) {
+    return static_cast<std::uint32_t>(blockBytes / roundUp(sizeof(std::uint32_t) * 2 + 1));
+}
+
+// Loads going on in this thread (PackedRow::BulkBuild).
+thread_local int t_bulkBuilds = 0;
+
+// The block this thread fills with new rows. It takes the references of all
+// the rows the block can hold when it makes the block, and hands them out one
+// per row placed: a locked add per row would cost a load of a million rows
+// more than placing them. The references not handed out, and its own, go
+// back when it moves on to the next block.
 struct BlockFiller {
     RowBlock *block = nullptr;
     std::size_t used = 0;
-    ~BlockFiller() {
+    std::uint32_t unplacedRefs = 0;
+    ~BlockFiller() { retire(); }
+    void retire() noexcept {
         if (block)
-            releaseBlock(block);
+            releaseBlock(block, unplacedRefs + 1);
+        block = nullptr;
     }
     // Room for `bytes` (rounded) in the current block, or a fresh block.
     char *place(std::size_t bytes, RowBlock *&owner) {
-        if (!block || used + bytes > kBlockBytes) {
-            if (block)
-                releaseBlock(block);
-            block = newBlock(kBlockBytes);
+        const bool bulk = t_bulkBuilds > 0;
+        if (!block || block->large != bulk || used + bytes > block->bytes) {
+            retire();
+            block = newBlock(bulk ? kBulkBlockBytes : kBlockBytes, bulk);
+            unplacedRefs = mostRowsIn(block->bytes);
+            block->ref.fetch_add(unplacedRefs, std::memory_order_relaxed);
             used = sizeof(RowBlock);
         }
         char *at = reinterpret_cast<char *>(block) + used;
         used += bytes;
-        block->ref.fetch_add(1, std::memory_order_relaxed);
+        --unplacedRefs;
         owner = block;
         return at;
     }
@@ -96,12 +124,24 @@ thread_local BlockFiller t_filler;
 
 } // namespace
 
+PackedRow::BulkBuild::BulkBuild() {
+    ++t_bulkBuilds;
+}
+
+PackedRow::BulkBuild::~BulkBuild() {
+    // Rows built afterwards (edits) go into small blocks again; the large block
+    // stays while its rows do.
+    if (--t_bulkBuilds == 0 && t_filler.block && t_filler.block->large)
+        t_filler.retire();
+}
+
 PackedRow PackedRow::allocate(std::size_t size) {
     PackedRow row;
     if (size == 0)
         return row;
     if (size > std::numeric_limits<std::uint32_t>::max() - sizeof(RowBlock) - sizeof(Head) - 3)
         throw AppError(QStringLiteral("Grid row too long"));
+    static_assert(sizeof(Head) == 2 * sizeof(std::uint32_t)); // as mostRowsIn() counts
     const std::size_t bytes = roundUp(sizeof(Head) + size);
     RowBlock *owner = nullptr;
     char *at = nullptr;
@@ -138,6 +178,31 @@ void PackedRow::release() noexcept {
     m_d = nullptr;
 }
 
+void PackedRow::appendCopies(std::vector<PackedRow> &out, const PackedRow *from,
+                             std::size_t count) {
+    out.reserve(out.size() + count); // nothing below may throw once references are taken
+    RowBlock *run = nullptr;
+    std::uint32_t runLength = 0;
+    const auto takeRun = [&run, &runLength] {
+        if (run)
+            run->ref.fetch_add(runLength, std::memory_order_relaxed);
+    };
+    for (const PackedRow *row = from; row != from + count; ++row) {
+        PackedRow &copy = out.emplace_back();
+        if (!row->m_d)
+            continue;
+        copy.m_d = row->m_d; // its reference is taken with its run's
+        RowBlock *block = blockOf(row->m_d, row->m_d->fromBlock);
+        if (block != run || runLength == std::numeric_limits<std::uint32_t>::max()) {
+            takeRun();
+            run = block;
+            runLength = 0;
+        }
+        ++runLength;
+    }
+    takeRun();
+}
+
 std::size_t PackedRow::footprint() const noexcept {
     return m_d ? roundUp(sizeof(Head) + m_d->size) : 0;
 }
@@ -147,9 +212,11 @@ std::size_t PackedRow::blockBytesInUse() noexcept {
 }
 
 std::size_t PackedRow::compact(std::vector<PackedRow> &rows) {
-    // Below this share of live bytes a block is worth emptying: copying its
+    // Below three quarters of live bytes a block is worth emptying: copying its
     // rows costs less than keeping the rest of it.
-    constexpr std::size_t kWorthEmptying = kBlockBytes * 3 / 4;
+    const auto worthEmptying = [](const RowBlock *block, std::size_t liveBytes) {
+        return liveBytes < std::size_t(block->bytes) * 3 / 4;
+    };
     struct Use {
         std::uint32_t refs = 0; // references from `rows`
         std::size_t bytes = 0;  // bytes of those rows (a row held twice counts twice)
@@ -183,8 +250,8 @@ std::size_t PackedRow::compact(std::vector<PackedRow> &rows) {
     for (auto &[block, use] : uses) {
         // Another holder (a snapshot, a copied store, the block being filled)
         // keeps the block anyway.
-        use.empty =
-            use.bytes < kWorthEmptying && block->ref.load(std::memory_order_acquire) == use.refs;
+        use.empty = worthEmptying(block, use.bytes) &&
+                    block->ref.load(std::memory_order_acquire) == use.refs;
         any = any || use.empty;
     }
     if (!any)
@@ -790,6 +857,15 @@ const CellStore::PackedRow &CellStore::packedRow(int row) const {
     return m_rows[static_cast<size_t>(row)];
 }
 
+std::vector<CellStore::PackedRow> CellStore::copyRows(int first, int last) const {
+    std::vector<PackedRow> rows;
+    first = std::max(first, 0);
+    last = std::min(last, static_cast<int>(m_rows.size()));
+    if (first < last)
+        PackedRow::appendCopies(rows, m_rows.data() + first, static_cast<size_t>(last - first));
+    return rows;
+}
+
 std::string_view CellStore::cellOf(std::string_view row, int col) {
     if (col < 0)
         return {};
@@ -827,8 +903,17 @@ void CellStore::assignRows(int first, std::vector<PackedRow> rows, int widestRow
         return;
     if (count > static_cast<std::size_t>(std::numeric_limits<int>::max() - first))
         rangeError();
-    ensureRow(first + static_cast<int>(count) - 1);
-    std::move(rows.begin(), rows.end(), m_rows.begin() + first);
+    const size_t end = static_cast<size_t>(first) + count;
+    if (end >= m_rows.size() && rows.capacity() >= end) {
+        // The rows replace all from `first` on: take their table instead of
+        // moving a million rows into this one (and touching its fresh memory).
+        rows.insert(rows.begin(), static_cast<size_t>(first), PackedRow());
+        std::move(m_rows.begin(), m_rows.begin() + first, rows.begin());
+        m_rows.swap(rows);
+    } else {
+        ensureRow(first + static_cast<int>(count) - 1);
+        std::move(rows.begin(), rows.end(), m_rows.begin() + first);
+    }
     if (widestRow > m_colCount)
         m_hasOutsideCols = true;
 }

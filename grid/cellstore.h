@@ -69,6 +69,21 @@ public:
         return row;
     }
 
+    // While one lives, the rows this thread builds go into blocks of a huge
+    // page each: for building a whole list at once (a load), where small
+    // blocks would cost a page fault for every few hundred rows.
+    class BulkBuild {
+    public:
+        BulkBuild();
+        ~BulkBuild();
+        BulkBuild(const BulkBuild &) = delete;
+        BulkBuild &operator=(const BulkBuild &) = delete;
+    };
+
+    // Appends copies of `count` rows from `from` to `out`, with one reference
+    // count change per run of rows in one block instead of one per row.
+    static void appendCopies(std::vector<PackedRow> &out, const PackedRow *from, std::size_t count);
+
     // Copies rows out of the blocks that hold little besides space of rows gone,
     // when `rows` holds every reference into such a block, so that the block
     // goes. Rows shared with anyone else stay where they are. Returns the bytes
@@ -154,6 +169,8 @@ public:
     static PackedRow packRow(const std::vector<QByteArrayView> &cells);
     static PackedRow packRow(std::initializer_list<QByteArrayView> cells);
     void setPackedRow(int row, PackedRow packed);
+    // Copies of rows [first, last): references, not bytes.
+    std::vector<PackedRow> copyRows(int first, int last) const;
     // Puts the rows at first, first + 1, ... without reading them: `widestRow`
     // is the most cells any of them holds.
     void assignRows(int first, std::vector<PackedRow> rows, int widestRow);

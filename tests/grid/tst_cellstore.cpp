@@ -492,16 +492,24 @@ private slots:
 
     // Rows of every length share blocks or get their own, and keep their bytes
     // while the rows around them come and go.
+    // Rows built during a load (a bulk build) share huge blocks instead.
     void rowsKeepTheirBytesWhileOthersGo_data() {
         QTest::addColumn<int>("length");
-        for (int length : {1, 100, 8180, 8200, 70000, 200000})
-            QTest::newRow(QByteArray::number(length).constData()) << length;
+        QTest::addColumn<bool>("bulk");
+        for (bool bulk : {false, true}) {
+            for (int length : {1, 100, 8180, 8200, 70000, 200000})
+                QTest::addRow("%d%s", length, bulk ? ", bulk" : "") << length << bulk;
+        }
     }
     void rowsKeepTheirBytesWhileOthersGo() {
         QFETCH(int, length);
+        QFETCH(bool, bulk);
         const QByteArray text(length, 'k');
         std::vector<PackedRow> kept;
         {
+            std::optional<PackedRow::BulkBuild> bulkBuild;
+            if (bulk)
+                bulkBuild.emplace();
             std::vector<PackedRow> others;
             for (int i = 0; i < 3000; ++i) {
                 others.push_back(CellStore::packRow({QByteArray::number(i)}));
@@ -515,6 +523,21 @@ private slots:
             QCOMPARE(CellStore::cellOf(kept[i], 2),
                      std::string_view(QByteArray::number(int(500 + 1000 * i)).constData()));
         }
+    }
+
+    // The blocks of a bulk build go once its rows have gone.
+    void bulkBlocksGoWithTheirRows() {
+        const std::size_t before = PackedRow::blockBytesInUse();
+        std::vector<PackedRow> rows;
+        {
+            const PackedRow::BulkBuild bulk;
+            for (int i = 0; i < 200000; ++i)
+                rows.push_back(CellStore::packRow({"", QByteArray::number(i), "word"}));
+        }
+        QCOMPARE_GT(PackedRow::blockBytesInUse(), before);
+        QCOMPARE(CellStore::cellOf(rows[123456], 1), std::string_view("123456"));
+        rows.clear();
+        QCOMPARE_LE(PackedRow::blockBytesInUse(), before);
     }
 
     void rowMovesShareRows() {
@@ -571,12 +594,25 @@ private slots:
             QCOMPARE_LE(PackedRow::blockBytesInUse(), before + before / 2);
     }
 
+    // With room to spare the rows' own table becomes the store's.
+    void assignRowsSharesThem_data() {
+        QTest::addColumn<bool>("roomInRows");
+        QTest::newRow("moved in") << false;
+        QTest::newRow("table taken over") << true;
+    }
     void assignRowsSharesThem() {
+        QFETCH(bool, roomInRows);
         std::vector<PackedRow> rows{CellStore::packRow({"1", "a"}),
                                     CellStore::packRow({"2", "b", "", "", "wide"})};
+        std::vector<PackedRow> given;
+        if (roomInRows)
+            given.reserve(8);
+        given = rows;
         CellStore store(4, 2);
-        store.assignRows(1, rows, 5);
+        store.setCell(1, 0, "title");
+        store.assignRows(1, std::move(given), 5);
         QCOMPARE(store.rowCount(), 2); // rows below the last one are stored, not shown
+        QCOMPARE(store.cell(1, 0), QByteArray("title"));
         QVERIFY(store.packedRow(1).isSharedWith(rows[0]));
         QCOMPARE(store.cell(4, 2), QByteArray("wide"));
         // The wide row's cell beyond ColCount stays in place when rows move.
