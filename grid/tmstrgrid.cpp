@@ -1,6 +1,7 @@
 #include "grid/tmstrgrid.h"
 
 #include "grid/celltext.h"
+#include "grid/fixedheaderview.h"
 #include "grid/griddelegate.h"
 #include "grid/gridmodel.h"
 #include "platform/dialogs.h"
@@ -11,7 +12,6 @@
 #include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
-#include <QHeaderView>
 #include <QItemSelection>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -96,6 +96,8 @@ TmStrGrid::TmStrGrid(std::shared_ptr<CellStore> table, QWidget *parent)
     : QTableView(parent), m_table(std::move(table)), m_colWidths(5, kDefaultColWidth) {
     if (!m_table)
         m_table = std::make_shared<CellStore>(5, 5);
+    setHorizontalHeader(new FixedHeaderView(Qt::Horizontal, this));
+    setVerticalHeader(new FixedHeaderView(Qt::Vertical, this));
     m_model = std::make_unique<GridModel>(*m_table);
     m_delegate = std::make_unique<GridDelegate>(*this);
     setModel(m_model.get());
