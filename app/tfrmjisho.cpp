@@ -227,13 +227,14 @@ void TfrmJisho::createCommands() {
     };
     m_document = std::make_unique<DocumentCommands>(parts);
     m_commands = std::make_unique<CommandRunner>(
-        CommandRunner::Parts{grid(), *ui->edtComment, m_dialogs, this});
+        CommandRunner::Parts{m_model->table(), grid(), *ui->edtComment, m_dialogs, this});
     m_interop = std::make_unique<InteropCommands>(InteropCommands::Parts{
-        m_dialogs, grid(), m_state, this, [this] { sgJishoClick(); },
+        m_dialogs, m_model->table(), grid(), m_state, this, [this] { sgJishoClick(); },
         [this](const std::vector<int> &rows) { m_editing->removeRows(rows); }});
     m_sort = std::make_unique<SortCommand>(SortCommand::Parts{grid(), *m_editing});
     m_search = std::make_unique<SearchCommands>(SearchCommands::Parts{
-        grid(), *m_editing, m_dialogs, *this, *ui->mmFindNext, *ui->mmFindPrevious,
+        m_model->table(), grid(), *m_editing, m_dialogs, *this, *ui->mmFindNext,
+        *ui->mmFindPrevious,
         [this](const std::function<void()> &command, CommandRunner::Table table) {
             m_commands->run(command, table);
         }});
