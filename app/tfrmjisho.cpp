@@ -114,6 +114,9 @@ TfrmJisho::TfrmJisho(Dialogs &dialogs, const QString &commandLineFileName, QWidg
 
     createToolbarButtons();
     createDialogs();
+    // The document holds the words from the start; the grid shows its table.
+    m_model = std::make_unique<DocumentModel>();
+    grid().setTable(m_model->sharedTable());
     configureGrid();
     createCommands();
     createConversionAndHelp();
@@ -181,11 +184,6 @@ void TfrmJisho::createDialogs() {
 }
 
 void TfrmJisho::createCommands() {
-    // The document holds the words from here on, in the shape the form gave
-    // the grid; the grid shows them.
-    m_model = std::make_unique<DocumentModel>();
-    m_model->table() = grid().cells();
-    grid().setTable(m_model->sharedTable());
     m_editing = std::make_unique<EditingCommands>(EditingCommands::Parts{
         m_state,
         grid(),
@@ -466,10 +464,11 @@ void TfrmJisho::shapeGrid() {
     g.SetColWidths(0, kNumberColumnWidth);
     g.SetRowCount(m_state.MaxRow + 1);
     const auto bulk = g.bulkChange();
-    numberRows(g.cells());
-    g.SetCells(1, 0, sj(u"読み"));
-    g.SetCells(2, 0, sj(u"単語"));
-    g.SetCells(3, 0, sj(u"品詞"));
+    CellStore &table = m_model->table();
+    numberRows(table);
+    table.setCell(1, 0, sj(u"読み"));
+    table.setCell(2, 0, sj(u"単語"));
+    table.setCell(3, 0, sj(u"品詞"));
 }
 
 void TfrmJisho::recordColumnWidths() {
