@@ -1,5 +1,6 @@
 #include "app/commandrunner.h"
 
+#include "grid/cellstore.h"
 #include "grid/tmstrgrid.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -39,7 +40,7 @@ bool CommandRunner::run(const std::function<void()> &command, Table table) {
     };
     std::optional<Found> found;
     if (table == Table::Changes)
-        found.emplace(Found{m.grid.cells(), m.comment.text()});
+        found.emplace(Found{m.table, m.comment.text()});
 
     std::exception_ptr failure;
     try {
@@ -52,7 +53,7 @@ bool CommandRunner::run(const std::function<void()> &command, Table table) {
 
     if (found) {
         const auto bulk = m.grid.bulkChange();
-        m.grid.cells() = std::move(found->cells);
+        m.table = std::move(found->cells);
         m.comment.setText(found->comment);
     }
     m.dialogs.error(m.owner, messageFor(failure));

@@ -18,13 +18,15 @@ class QWidget;
 
 namespace kelvari {
 
+class CellStore;
 class Dialogs;
 class TmStrGrid;
 
 class CommandRunner {
 public:
     struct Parts {
-        TmStrGrid &grid;
+        CellStore &table; // the document's words, put back after a failure
+        TmStrGrid &grid;  // shows the table; its open editor hands in its text
         QLineEdit &comment;
         Dialogs &dialogs;
         QWidget *owner = nullptr;

@@ -76,15 +76,14 @@ EditingCommands::EditingCommands(Parts parts, QObject *parent) : QObject(parent)
 EditingCommands::~EditingCommands() = default;
 
 RowTexts EditingCommands::rowTexts(int row) const {
-    const TmStrGrid &grid = m.sgJisho;
-    return RowTexts{grid.Cells(1, row), grid.Cells(2, row), grid.Cells(3, row)};
+    return RowTexts{m.table.cell(1, row), m.table.cell(2, row), m.table.cell(3, row)};
 }
 
 void EditingCommands::writeRow(int row, const RowTexts &texts) {
-    TmStrGrid &grid = m.sgJisho;
-    grid.SetCells(1, row, texts.reading);
-    grid.SetCells(2, row, texts.word);
-    grid.SetCells(3, row, texts.partOfSpeech);
+    m.table.setCell(1, row, texts.reading);
+    m.table.setCell(2, row, texts.word);
+    m.table.setCell(3, row, texts.partOfSpeech);
+    m.sgJisho.notifyCellsChanged(1, row, 3, row);
 }
 
 void EditingCommands::showUndoState() {
@@ -154,8 +153,7 @@ void EditingCommands::RestoreUndo() {
 // Many rows go and come back in one pass over the table, not one shift of all
 // the rows below per row: a long list can hold thousands of duplicates.
 void EditingCommands::reinsertRows(const std::vector<UndoState::Step> &steps) {
-    TmStrGrid &grid = m.sgJisho;
-    const int count = grid.RowCount();
+    const int count = m.table.rowCount();
     const int added = int(steps.size());
     // The steps come last row first, each where it goes once the ones before it
     // in the table are back; so the row of step j ends `added - 1 - j` further down.
@@ -170,8 +168,8 @@ void EditingCommands::reinsertRows(const std::vector<UndoState::Step> &steps) {
         sourceOf[size_t(final)] = count + j;
         first = std::min(first, final);
     }
-    const auto bulk = grid.bulkChange();
-    CellStore &cells = grid.cells();
+    const auto bulk = m.sgJisho.bulkChange();
+    CellStore &cells = m.table;
     cells.setRowCount(count + added);
     for (int j = 0; j < added; ++j) {
         const RowTexts &texts = steps[size_t(j)].texts;
@@ -196,7 +194,7 @@ void EditingCommands::removeRows(const std::vector<int> &rows) {
     ascending.erase(std::unique(ascending.begin(), ascending.end()), ascending.end());
     std::vector<NumberedRow> removed;
     for (int row : ascending) {
-        if (row >= 1 && row < grid.RowCount())
+        if (row >= 1 && row < m.table.rowCount())
             removed.push_back(NumberedRow{row, rowTexts(row)});
     }
     if (removed.empty())
@@ -207,7 +205,7 @@ void EditingCommands::removeRows(const std::vector<int> &rows) {
         // rows move up in one pass and the removed ones leave from the end.
         const auto bulk = grid.bulkChange();
         const int first = removed.front().row;
-        const int count = grid.RowCount();
+        const int count = m.table.rowCount();
         std::vector<int> order;
         order.reserve(size_t(count - first));
         size_t next = 0;
@@ -219,8 +217,8 @@ void EditingCommands::removeRows(const std::vector<int> &rows) {
         }
         for (const NumberedRow &row : removed)
             order.push_back(row.row - first);
-        grid.cells().permuteRows(first, order);
-        grid.cells().setRowCount(count - int(removed.size()));
+        m.table.permuteRows(first, order);
+        m.table.setRowCount(count - int(removed.size()));
         RenumberRows(first);
     }
     m_undo.saveRemoved(removed);
@@ -328,8 +326,10 @@ void EditingCommands::mmDeleteClick() {
 void EditingCommands::rgHinsiClick() {
     QAbstractButton *picked = m.rgHinsi.checkedButton();
     TmStrGrid &grid = m.sgJisho;
-    if (picked && grid.Row() >= 1)
-        grid.SetCells(3, grid.Row(), sj(picked->text()));
+    if (picked && grid.Row() >= 1) {
+        m.table.setCell(3, grid.Row(), sj(picked->text()));
+        grid.notifyCellsChanged(3, grid.Row(), 3, grid.Row());
+    }
     if (m.state.WindowActivated)
         grid.setFocus(Qt::OtherFocusReason);
 }

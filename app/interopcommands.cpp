@@ -142,7 +142,7 @@ void InteropCommands::mmExportClick() {
     ExportOptions options;
     options.fileName = QFileInfo(fileName).fileName();
     options.writtenAt = QDateTime::currentDateTime();
-    const CellStore &cells = m.grid.cells();
+    const CellStore &cells = m.table;
     ExportResult result = exportWordList(format, cells, options);
     if (!result.accepted) {
         const QList<QByteArray> found = result.grammarErrors + result.problems;
@@ -208,7 +208,7 @@ void InteropCommands::mmImportClick() {
     AppendResult placed;
     if (count > 0) {
         const auto bulk = m.grid.bulkChange();
-        placed = appendImportedRows(m.grid.cells(), std::move(imported.rows), m.state.MaxRow);
+        placed = appendImportedRows(m.table, std::move(imported.rows), m.state.MaxRow);
     }
     if (placed.firstRow > 0) {
         m.grid.SetRow(placed.firstRow);
@@ -230,7 +230,7 @@ void InteropCommands::mmImportClick() {
 }
 
 void InteropCommands::mmDuplicatesClick() {
-    const CellStore &cells = m.grid.cells();
+    const CellStore &cells = m.table;
     const DuplicateReport report = findDuplicates(cells);
     if (!report.any()) {
         message(QStringLiteral("重複はありません。"));

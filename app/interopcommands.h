@@ -12,6 +12,7 @@ class QWidget;
 
 namespace kelvari {
 
+class CellStore;
 class Dialogs;
 class TmStrGrid;
 struct MainWindowState;
@@ -20,10 +21,11 @@ class InteropCommands {
 public:
     struct Parts {
         Dialogs &dialogs;
-        TmStrGrid &grid;
+        CellStore &table; // the document's words
+        TmStrGrid &grid;  // shows the table; the current row follows imports and choices
         const MainWindowState &state; // MaxRow
         QWidget *owner = nullptr;
-        // Runs after imported rows went into the grid (the window follows the current row).
+        // Runs after imported rows went into the table (the window follows the current row).
         std::function<void()> afterImport;
         // Removes these rows (ascending) in one step that 元に戻す takes back.
         std::function<void(const std::vector<int> &rows)> removeRows;

@@ -188,9 +188,10 @@ bool SearchCommands::replaceNext(const SearchRequest &request, const QString &re
     TmStrGrid &grid = m.grid;
     int count = 0;
     const QByteArray text =
-        replacedText(grid.Cells(grid.Col(), grid.Row()), *key, with.bytes, request, count);
+        replacedText(m.table.cell(grid.Col(), grid.Row()), *key, with.bytes, request, count);
     m.editing.SaveUndo();
-    grid.SetCells(grid.Col(), grid.Row(), text);
+    m.table.setCell(grid.Col(), grid.Row(), text);
+    grid.notifyCellsChanged(grid.Col(), grid.Row(), grid.Col(), grid.Row());
     m.editing.sgJishoClick(); // the part-of-speech list follows a replaced name
     return true;
 }
@@ -223,7 +224,7 @@ int SearchCommands::replaceAll(const SearchRequest &request, const QString &repl
         for (bool found = locate(everywhere, *key, false, col, row); found;
              found = grid.FindNext(col, row)) {
             int replaced = 0;
-            QByteArray before = grid.Cells(col, row);
+            QByteArray before = m.table.cell(col, row);
             QByteArray after = replacedText(before, *key, with.bytes, request, replaced);
             count += replaced;
             changes.push_back({col, row, std::move(before), std::move(after)});
@@ -237,18 +238,19 @@ int SearchCommands::replaceAll(const SearchRequest &request, const QString &repl
         notFound(request);
         return 0;
     }
+    CellStore &table = m.table;
     {
         const auto bulk = grid.bulkChange();
         for (const Change &change : changes)
-            grid.cells().setCell(change.col, change.row, change.after);
+            table.setCell(change.col, change.row, change.after);
     }
     m_lastMatch = QPoint(-1, -1);
     // One step back for all of them; a cell typed over since keeps what was typed.
-    m.editing.offerUndoStep([&grid, changes = std::move(changes)] {
+    m.editing.offerUndoStep([&table, &grid, changes = std::move(changes)] {
         const auto bulk = grid.bulkChange();
         for (const Change &change : changes) {
-            if (grid.cells().cellView(change.col, change.row) == stringView(change.after))
-                grid.cells().setCell(change.col, change.row, change.before);
+            if (table.cellView(change.col, change.row) == stringView(change.after))
+                table.setCell(change.col, change.row, change.before);
         }
     });
     m.editing.sgJishoClick();

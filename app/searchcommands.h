@@ -20,6 +20,7 @@ class QWidget;
 
 namespace kelvari {
 
+class CellStore;
 class Dialogs;
 class EditingCommands;
 class FindDialog;
@@ -29,7 +30,8 @@ class SearchCommands : public QObject {
     Q_OBJECT
 public:
     struct Parts {
-        TmStrGrid &grid;
+        CellStore &table; // the document's words
+        TmStrGrid &grid;  // shows the table; searches it and holds the current cell
         EditingCommands &editing;
         Dialogs &dialogs;
         QWidget &window;

@@ -114,6 +114,9 @@ TfrmJisho::TfrmJisho(Dialogs &dialogs, const QString &commandLineFileName, QWidg
 
     createToolbarButtons();
     createDialogs();
+    // The document holds the words from the start; the grid shows its table.
+    m_model = std::make_unique<DocumentModel>();
+    grid().setTable(m_model->sharedTable());
     configureGrid();
     createCommands();
     createConversionAndHelp();
@@ -181,11 +184,6 @@ void TfrmJisho::createDialogs() {
 }
 
 void TfrmJisho::createCommands() {
-    // The document holds the words from here on, in the shape the form gave
-    // the grid; the grid shows them.
-    m_model = std::make_unique<DocumentModel>();
-    m_model->table() = grid().cells();
-    grid().setTable(m_model->sharedTable());
     m_editing = std::make_unique<EditingCommands>(EditingCommands::Parts{
         m_state,
         grid(),
@@ -227,13 +225,14 @@ void TfrmJisho::createCommands() {
     };
     m_document = std::make_unique<DocumentCommands>(parts);
     m_commands = std::make_unique<CommandRunner>(
-        CommandRunner::Parts{grid(), *ui->edtComment, m_dialogs, this});
+        CommandRunner::Parts{m_model->table(), grid(), *ui->edtComment, m_dialogs, this});
     m_interop = std::make_unique<InteropCommands>(InteropCommands::Parts{
-        m_dialogs, grid(), m_state, this, [this] { sgJishoClick(); },
+        m_dialogs, m_model->table(), grid(), m_state, this, [this] { sgJishoClick(); },
         [this](const std::vector<int> &rows) { m_editing->removeRows(rows); }});
     m_sort = std::make_unique<SortCommand>(SortCommand::Parts{grid(), *m_editing});
     m_search = std::make_unique<SearchCommands>(SearchCommands::Parts{
-        grid(), *m_editing, m_dialogs, *this, *ui->mmFindNext, *ui->mmFindPrevious,
+        m_model->table(), grid(), *m_editing, m_dialogs, *this, *ui->mmFindNext,
+        *ui->mmFindPrevious,
         [this](const std::function<void()> &command, CommandRunner::Table table) {
             m_commands->run(command, table);
         }});
@@ -465,10 +464,11 @@ void TfrmJisho::shapeGrid() {
     g.SetColWidths(0, kNumberColumnWidth);
     g.SetRowCount(m_state.MaxRow + 1);
     const auto bulk = g.bulkChange();
-    numberRows(g.cells());
-    g.SetCells(1, 0, sj(u"読み"));
-    g.SetCells(2, 0, sj(u"単語"));
-    g.SetCells(3, 0, sj(u"品詞"));
+    CellStore &table = m_model->table();
+    numberRows(table);
+    table.setCell(1, 0, sj(u"読み"));
+    table.setCell(2, 0, sj(u"単語"));
+    table.setCell(3, 0, sj(u"品詞"));
 }
 
 void TfrmJisho::recordColumnWidths() {
