@@ -386,18 +386,20 @@ private:
     QStringList m_droppedFiles;
     GridSorter m_sorter;
 
+    // Guards against the grid's own work coming back to it as Qt signals and
+    // events. Each is set only around the one call it names.
     int m_holdView = 0; // a header-click sequence is running: the view waits
     // The grid itself moves the view's current index (showing its own cursor, or
     // the model changing rows): such moves are no user's.
     bool m_syncing = false;
-    bool m_selecting = false;
-    bool m_committing = false;
-    bool m_forwarding = false;
-    bool m_applyingGeometry = false;
-    bool m_restoringSections = false;
-    bool m_scrollHome = false;
+    bool m_selecting = false;         // a mouse drag in the cells extends the selection
+    bool m_committing = false;        // an editor's text is being written (or the grid is going)
+    bool m_forwarding = false;        // a key or header release the grid passes on itself
+    bool m_applyingGeometry = false;  // the grid sizes the columns: no user resized them
+    bool m_restoringSections = false; // a dragged header section is put back
+    bool m_scrollHome = false;        // the next cursor sync scrolls to the top left
     bool m_alwaysShowEditor = false;
-    bool m_shownEditorScheduled = false;
+    bool m_shownEditorScheduled = false; // the always-shown editor opens once the events settle
 };
 
 } // namespace kelvari
