@@ -298,7 +298,6 @@ JmfContent parseJmf(QByteArrayView bytes) {
 }
 
 JmfContent readJmfFile(const QString &path) {
-    const PackedRow::BulkBuild bulk;
     JmfParser parser;
     bool first = true;
     readFileInPieces(path, [&](QByteArrayView piece, qint64 fileSize) {

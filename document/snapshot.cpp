@@ -29,6 +29,16 @@ bool sameWords(const PackedRow &a, const PackedRow &b) {
 
 } // namespace
 
+DocumentSnapshot &DocumentSnapshot::operator=(DocumentSnapshot &&other) noexcept {
+    m_rows.swap(other.m_rows);
+    m_comment.swap(other.m_comment);
+    return *this;
+}
+
+DocumentSnapshot::~DocumentSnapshot() {
+    PackedRow::releaseAll(m_rows);
+}
+
 DocumentSnapshot DocumentSnapshot::record(const CellStore &cells, QByteArrayView comment) {
     DocumentSnapshot snap;
     snap.m_comment = comment.toByteArray();

@@ -22,6 +22,12 @@ class DocumentSnapshot {
 public:
     // The empty document: no rows, no comment.
     DocumentSnapshot() = default;
+    DocumentSnapshot(const DocumentSnapshot &) = default;
+    DocumentSnapshot(DocumentSnapshot &&) noexcept = default;
+    DocumentSnapshot &operator=(const DocumentSnapshot &) = default;
+    // The rows replaced go with `other`, a block at a time.
+    DocumentSnapshot &operator=(DocumentSnapshot &&other) noexcept;
+    ~DocumentSnapshot();
 
     static DocumentSnapshot record(const CellStore &cells, QByteArrayView comment);
     // True when the grid rows 1 .. rowCount-1 and the comment differ from the snapshot.

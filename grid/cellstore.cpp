@@ -1,7 +1,6 @@
 #include "grid/cellstore.h"
 
 #include "platform/errors.h"
-#include "platform/largememory.h"
 
 #include <QString>
 #include <algorithm>
@@ -31,8 +30,7 @@
 // Rows live in blocks of 64 KB that hold many rows each: a block goes when its
 // last row goes. A row built on its own (an edit) goes into the block that its
 // thread is filling, so a million loaded rows cost a few hundred allocations
-// instead of a million. Only a long row gets a block of its own. A load fills
-// blocks of a huge page each (PackedRow::BulkBuild).
+// instead of a million. Only a long row gets a block of its own.
 
 namespace kelvari {
 
@@ -43,7 +41,6 @@ namespace {
 struct alignas(8) RowBlock {
     std::atomic<std::uint32_t> ref;
     std::uint32_t bytes; // the whole block, this head included
-    bool large;          // from largememory
 };
 
 std::atomic<std::size_t> g_blockBytes{0};
@@ -52,40 +49,33 @@ constexpr std::size_t kBlockBytes = 64 * 1024;
 // A row longer than this gets a block of its own, so a block wastes little at its end.
 constexpr std::size_t kLongRow = kBlockBytes / 8;
 
-// Rows start on 4-byte boundaries: their heads are read as 32-bit numbers.
+// Rows start on 2-byte boundaries: their heads are read as 16-bit numbers.
 constexpr std::size_t roundUp(std::size_t n) {
-    return (n + 3) & ~std::size_t(3);
+    return (n + 1) & ~std::size_t(1);
 }
 
-constexpr std::size_t kBulkBlockBytes = largememory::kUnit;
-
-RowBlock *newBlock(std::size_t bytes, bool large = false) {
-    void *memory = large ? largememory::allocate(bytes) : ::operator new(bytes);
+RowBlock *newBlock(std::size_t bytes) {
+    void *memory = ::operator new(bytes);
     g_blockBytes.fetch_add(bytes, std::memory_order_relaxed);
-    return new (memory) RowBlock{{1}, static_cast<std::uint32_t>(bytes), large};
+    return new (memory) RowBlock{{1}, static_cast<std::uint32_t>(bytes)};
 }
 
 // Drops `count` references; the last one frees the block.
 void releaseBlock(RowBlock *block, std::uint32_t count = 1) noexcept {
     if (block->ref.fetch_sub(count, std::memory_order_acq_rel) == count) {
         g_blockBytes.fetch_sub(block->bytes, std::memory_order_relaxed);
-        const bool large = block->large;
-        const std::size_t bytes = block->bytes;
         block->~RowBlock();
-        if (large)
-            largememory::release(block, bytes);
-        else
-            ::operator delete(block);
+        ::operator delete(block);
     }
 }
 
+// The bytes of a row's head (PackedRow::Head).
+constexpr std::size_t kHeadBytes = 4;
+
 // No block holds more rows than this: every row takes at least a head and a byte.
 constexpr std::uint32_t mostRowsIn(std::size_t blockBytes) {
-    return static_cast<std::uint32_t>(blockBytes / roundUp(sizeof(std::uint32_t) * 2 + 1));
+    return static_cast<std::uint32_t>(blockBytes / roundUp(kHeadBytes + 1));
 }
-
-// Loads going on in this thread (PackedRow::BulkBuild).
-thread_local int t_bulkBuilds = 0;
 
 // The block this thread fills with new rows. It takes the references of all
 // the rows the block can hold when it makes the block, and hands them out one
@@ -104,10 +94,9 @@ struct BlockFiller {
     }
     // Room for `bytes` (rounded) in the current block, or a fresh block.
     char *place(std::size_t bytes, RowBlock *&owner) {
-        const bool bulk = t_bulkBuilds > 0;
-        if (!block || block->large != bulk || used + bytes > block->bytes) {
+        if (!block || used + bytes > block->bytes) {
             retire();
-            block = newBlock(bulk ? kBulkBlockBytes : kBlockBytes, bulk);
+            block = newBlock(kBlockBytes);
             unplacedRefs = mostRowsIn(block->bytes);
             block->ref.fetch_add(unplacedRefs, std::memory_order_relaxed);
             used = sizeof(RowBlock);
@@ -124,35 +113,33 @@ thread_local BlockFiller t_filler;
 
 } // namespace
 
-PackedRow::BulkBuild::BulkBuild() {
-    ++t_bulkBuilds;
-}
-
-PackedRow::BulkBuild::~BulkBuild() {
-    // Rows built afterwards (edits) go into small blocks again; the large block
-    // stays while its rows do.
-    if (--t_bulkBuilds == 0 && t_filler.block && t_filler.block->large)
-        t_filler.retire();
-}
-
 PackedRow PackedRow::allocate(std::size_t size) {
     PackedRow row;
     if (size == 0)
         return row;
-    if (size > std::numeric_limits<std::uint32_t>::max() - sizeof(RowBlock) - sizeof(Head) - 3)
+    constexpr std::size_t kLongSizeBytes = sizeof(std::uint32_t);
+    if (size > std::numeric_limits<std::uint32_t>::max() - sizeof(RowBlock) - kLongSizeBytes -
+                   sizeof(Head) - 3)
         throw AppError(QStringLiteral("Grid row too long"));
-    static_assert(sizeof(Head) == 2 * sizeof(std::uint32_t)); // as mostRowsIn() counts
+    static_assert(sizeof(Head) == kHeadBytes);
+    // Both fit the head's 16 bits: a shared block's offsets and its rows' sizes.
+    static_assert(kBlockBytes <= 0x10000 && kLongRow < kLongRowSize);
     const std::size_t bytes = roundUp(sizeof(Head) + size);
     RowBlock *owner = nullptr;
     char *at = nullptr;
+    std::uint16_t headSize = kLongRowSize;
     if (bytes > kLongRow) {
-        owner = newBlock(sizeof(RowBlock) + bytes);
-        at = reinterpret_cast<char *>(owner) + sizeof(RowBlock);
+        owner = newBlock(sizeof(RowBlock) + kLongSizeBytes + bytes);
+        char *sizeAt = reinterpret_cast<char *>(owner) + sizeof(RowBlock);
+        const auto longSize = static_cast<std::uint32_t>(size);
+        std::memcpy(sizeAt, &longSize, kLongSizeBytes);
+        at = sizeAt + kLongSizeBytes;
     } else {
         at = t_filler.place(bytes, owner);
+        headSize = static_cast<std::uint16_t>(size);
     }
-    const auto fromBlock = static_cast<std::uint32_t>(at - reinterpret_cast<char *>(owner));
-    row.m_d = new (at) Head{fromBlock, static_cast<std::uint32_t>(size)};
+    const auto fromBlock = static_cast<std::uint16_t>(at - reinterpret_cast<char *>(owner));
+    row.m_d = new (at) Head{fromBlock, headSize};
     return row;
 }
 
@@ -203,8 +190,30 @@ void PackedRow::appendCopies(std::vector<PackedRow> &out, const PackedRow *from,
     takeRun();
 }
 
+void PackedRow::releaseAll(std::vector<PackedRow> &rows) noexcept {
+    RowBlock *run = nullptr;
+    std::uint32_t runLength = 0;
+    for (PackedRow &row : rows) {
+        if (!row.m_d)
+            continue;
+        // The block stays until this row's reference goes with its run.
+        RowBlock *block = blockOf(row.m_d, row.m_d->fromBlock);
+        row.m_d = nullptr;
+        if (block != run || runLength == std::numeric_limits<std::uint32_t>::max()) {
+            if (run)
+                releaseBlock(run, runLength);
+            run = block;
+            runLength = 0;
+        }
+        ++runLength;
+    }
+    if (run)
+        releaseBlock(run, runLength);
+    rows.clear();
+}
+
 std::size_t PackedRow::footprint() const noexcept {
-    return m_d ? roundUp(sizeof(Head) + m_d->size) : 0;
+    return m_d ? roundUp(sizeof(Head) + sizeOf(m_d)) : 0;
 }
 
 std::size_t PackedRow::blockBytesInUse() noexcept {
@@ -331,6 +340,23 @@ inline std::string_view toView(QByteArrayView v) {
     return {v.data(), static_cast<size_t>(v.size())};
 }
 
+// Copies a cell's bytes. Cells are mostly a few bytes long, where a call to
+// memcpy costs more than the copy: a million rows hold three million of them.
+inline void copyCell(char *out, const char *from, std::size_t n) {
+    if (n > 16) {
+        std::memcpy(out, from, n);
+    } else if (n >= 8) { // two 8-byte copies that may overlap
+        std::memcpy(out, from, 8);
+        std::memcpy(out + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(out, from, 4);
+        std::memcpy(out + n - 4, from + n - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = from[i];
+    }
+}
+
 // Packs any sequence of cells straight into the row's one allocation.
 template <typename Iter> PackedRow packRange(Iter begin, Iter end) {
     while (begin != end && toView(*std::prev(end)).empty())
@@ -344,8 +370,7 @@ template <typename Iter> PackedRow packRange(Iter begin, Iter end) {
         for (Iter it = begin; it != end; ++it) {
             const std::string_view cell = toView(*it);
             out = writeLength(out, cell.size());
-            if (!cell.empty())
-                std::memcpy(out, cell.data(), cell.size());
+            copyCell(out, cell.data(), cell.size());
             out += cell.size();
         }
     });
@@ -422,6 +447,10 @@ private:
 CellStore::CellStore(int colCount, int rowCount)
     : m_colCount(std::max(1, colCount)), m_rowCount(std::max(1, rowCount)),
       m_rows(static_cast<size_t>(m_rowCount)) {}
+
+CellStore::~CellStore() {
+    PackedRow::releaseAll(m_rows);
+}
 
 void CellStore::setColCount(int count) {
     count = std::max(1, count);

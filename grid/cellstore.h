@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -46,7 +47,7 @@ public:
     friend void swap(PackedRow &a, PackedRow &b) noexcept { a.swap(b); }
 
     bool empty() const noexcept { return !m_d; }
-    std::size_t size() const noexcept { return m_d ? m_d->size : 0; }
+    std::size_t size() const noexcept { return m_d ? sizeOf(m_d) : 0; }
     const char *data() const noexcept { return m_d ? bytes(m_d) : nullptr; }
     std::string_view view() const noexcept { return {data(), size()}; }
     operator std::string_view() const noexcept { return view(); }
@@ -69,16 +70,9 @@ public:
         return row;
     }
 
-    // While one lives, the rows this thread builds go into blocks of a huge
-    // page each: for building a whole list at once (a load), where small
-    // blocks would cost a page fault for every few hundred rows.
-    class BulkBuild {
-    public:
-        BulkBuild();
-        ~BulkBuild();
-        BulkBuild(const BulkBuild &) = delete;
-        BulkBuild &operator=(const BulkBuild &) = delete;
-    };
+    // Empties `rows`, with one reference count change per run of rows in one
+    // block: closing a million-row list would otherwise take a million.
+    static void releaseAll(std::vector<PackedRow> &rows) noexcept;
 
     // Appends copies of `count` rows from `from` to `out`, with one reference
     // count change per run of rows in one block instead of one per row.
@@ -93,11 +87,22 @@ public:
     static std::size_t blockBytesInUse() noexcept;
 
 private:
-    // Where a row starts in its block; the row's bytes follow.
+    // Where a row starts in its block; the row's bytes follow. A row that
+    // shares a block is short (a few KB at most), so four bytes say where its
+    // block starts and how long it is. A long row has a block of its own; its
+    // size stands in the four bytes before its head.
     struct Head {
-        std::uint32_t fromBlock; // bytes back to the block's start
-        std::uint32_t size;
+        std::uint16_t fromBlock; // bytes back to the block's start
+        std::uint16_t size;      // kLongRowSize for a long row
     };
+    static constexpr std::uint16_t kLongRowSize = 0xFFFF;
+    static std::size_t sizeOf(const Head *d) noexcept {
+        if (d->size != kLongRowSize)
+            return d->size;
+        std::uint32_t size = 0;
+        std::memcpy(&size, reinterpret_cast<const char *>(d) - sizeof size, sizeof size);
+        return size;
+    }
     static char *bytes(Head *d) noexcept { return reinterpret_cast<char *>(d + 1); }
     static const char *bytes(const Head *d) noexcept {
         return reinterpret_cast<const char *>(d + 1);
@@ -112,6 +117,11 @@ private:
 class CellStore {
 public:
     CellStore(int colCount = 5, int rowCount = 5);
+    CellStore(const CellStore &) = default;
+    CellStore(CellStore &&) noexcept = default;
+    CellStore &operator=(const CellStore &) = default;
+    CellStore &operator=(CellStore &&) noexcept = default;
+    ~CellStore(); // gives the rows back a block at a time
 
     int colCount() const { return m_colCount; }
     int rowCount() const { return m_rowCount; }

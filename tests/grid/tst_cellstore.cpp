@@ -4,6 +4,7 @@
 
 #include <QTest>
 #include <functional>
+#include <memory>
 #include <optional>
 
 using namespace kelvari;
@@ -492,24 +493,16 @@ private slots:
 
     // Rows of every length share blocks or get their own, and keep their bytes
     // while the rows around them come and go.
-    // Rows built during a load (a bulk build) share huge blocks instead.
     void rowsKeepTheirBytesWhileOthersGo_data() {
         QTest::addColumn<int>("length");
-        QTest::addColumn<bool>("bulk");
-        for (bool bulk : {false, true}) {
-            for (int length : {1, 100, 8180, 8200, 70000, 200000})
-                QTest::addRow("%d%s", length, bulk ? ", bulk" : "") << length << bulk;
-        }
+        for (int length : {1, 100, 8180, 8200, 70000, 200000})
+            QTest::newRow(QByteArray::number(length).constData()) << length;
     }
     void rowsKeepTheirBytesWhileOthersGo() {
         QFETCH(int, length);
-        QFETCH(bool, bulk);
         const QByteArray text(length, 'k');
         std::vector<PackedRow> kept;
         {
-            std::optional<PackedRow::BulkBuild> bulkBuild;
-            if (bulk)
-                bulkBuild.emplace();
             std::vector<PackedRow> others;
             for (int i = 0; i < 3000; ++i) {
                 others.push_back(CellStore::packRow({QByteArray::number(i)}));
@@ -525,19 +518,35 @@ private slots:
         }
     }
 
-    // The blocks of a bulk build go once its rows have gone.
-    void bulkBlocksGoWithTheirRows() {
+    // Every block but the one still being filled goes once its rows have gone,
+    // one by one or with their store (a run of rows at a time), however many
+    // holders a row had.
+    void blocksGoWithTheirRows_data() {
+        QTest::addColumn<bool>("inStore");
+        QTest::newRow("rows dropped one by one") << false;
+        QTest::newRow("rows dropped with their stores") << true;
+    }
+    void blocksGoWithTheirRows() {
+        QFETCH(bool, inStore);
         const std::size_t before = PackedRow::blockBytesInUse();
         std::vector<PackedRow> rows;
-        {
-            const PackedRow::BulkBuild bulk;
-            for (int i = 0; i < 200000; ++i)
-                rows.push_back(CellStore::packRow({"", QByteArray::number(i), "word"}));
+        for (int i = 0; i < 200000; ++i)
+            rows.push_back(CellStore::packRow({"", QByteArray::number(i), "word"}));
+        QCOMPARE_GT(PackedRow::blockBytesInUse(), before + 1024 * 1024);
+        if (inStore) {
+            auto store = std::make_unique<CellStore>(3, 1);
+            store->assignRows(0, rows, 3);
+            auto copy = std::make_unique<CellStore>(*store);
+            rows.clear();
+            QCOMPARE(copy->cell(1, 123456), QByteArray("123456"));
+            store.reset();
+            QCOMPARE(copy->cell(1, 123456), QByteArray("123456"));
+            copy.reset();
+        } else {
+            QCOMPARE(CellStore::cellOf(rows[123456], 1), std::string_view("123456"));
+            rows.clear();
         }
-        QCOMPARE_GT(PackedRow::blockBytesInUse(), before);
-        QCOMPARE(CellStore::cellOf(rows[123456], 1), std::string_view("123456"));
-        rows.clear();
-        QCOMPARE_LE(PackedRow::blockBytesInUse(), before);
+        QCOMPARE_LE(PackedRow::blockBytesInUse(), before + 64 * 1024);
     }
 
     void rowMovesShareRows() {
