@@ -18,7 +18,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -40,6 +41,22 @@ double monotonicMs() {
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
+// Waits for the server's expose of a shown window, handling events as they
+// come. QTest's wait sleeps 10 ms whenever the window is not exposed yet, which
+// under a window manager adds up to 10 ms to the figure.
+bool waitUntilExposed(QWidget &window) {
+    QTimer tick; // wakes the wait now and then, should no event come
+    tick.start(100);
+    QElapsedTimer limit;
+    limit.start();
+    while (!window.windowHandle() || !window.windowHandle()->isExposed()) {
+        if (limit.elapsed() > 10000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
 // Child: builds the window, shows it and prints the milliseconds since main()
 // and the shared clock's time when the window was exposed.
 int runChild(int argc, char *argv[], bool editor) {
@@ -56,7 +73,7 @@ int runChild(int argc, char *argv[], bool editor) {
         window->resize(602, 425);
     }
     window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
+    if (!waitUntilExposed(*window))
         return 1;
     const double exposedAt = monotonicMs();
     QCoreApplication::processEvents();
