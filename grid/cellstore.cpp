@@ -165,50 +165,42 @@ void PackedRow::release() noexcept {
     m_d = nullptr;
 }
 
-void PackedRow::appendCopies(std::vector<PackedRow> &out, const PackedRow *from,
-                             std::size_t count) {
-    out.reserve(out.size() + count); // nothing below may throw once references are taken
+template <typename OnRun>
+void PackedRow::forEachBlockRun(const PackedRow *rows, std::size_t count, OnRun onRun) {
     RowBlock *run = nullptr;
     std::uint32_t runLength = 0;
-    const auto takeRun = [&run, &runLength] {
-        if (run)
-            run->ref.fetch_add(runLength, std::memory_order_relaxed);
-    };
-    for (const PackedRow *row = from; row != from + count; ++row) {
-        PackedRow &copy = out.emplace_back();
+    for (const PackedRow *row = rows; row != rows + count; ++row) {
         if (!row->m_d)
             continue;
-        copy.m_d = row->m_d; // its reference is taken with its run's
         RowBlock *block = blockOf(row->m_d, row->m_d->fromBlock);
         if (block != run || runLength == std::numeric_limits<std::uint32_t>::max()) {
-            takeRun();
-            run = block;
-            runLength = 0;
-        }
-        ++runLength;
-    }
-    takeRun();
-}
-
-void PackedRow::releaseAll(std::vector<PackedRow> &rows) noexcept {
-    RowBlock *run = nullptr;
-    std::uint32_t runLength = 0;
-    for (PackedRow &row : rows) {
-        if (!row.m_d)
-            continue;
-        // The block stays until this row's reference goes with its run.
-        RowBlock *block = blockOf(row.m_d, row.m_d->fromBlock);
-        row.m_d = nullptr;
-        if (block != run || runLength == std::numeric_limits<std::uint32_t>::max()) {
             if (run)
-                releaseBlock(run, runLength);
+                onRun(run, runLength);
             run = block;
             runLength = 0;
         }
         ++runLength;
     }
     if (run)
-        releaseBlock(run, runLength);
+        onRun(run, runLength);
+}
+
+void PackedRow::appendCopies(std::vector<PackedRow> &out, const PackedRow *from,
+                             std::size_t count) {
+    out.reserve(out.size() + count); // nothing below may throw once references are taken
+    for (const PackedRow *row = from; row != from + count; ++row)
+        out.emplace_back().m_d = row->m_d; // its reference is taken with its run's
+    forEachBlockRun(from, count, [](RowBlock *block, std::uint32_t rows) {
+        block->ref.fetch_add(rows, std::memory_order_relaxed);
+    });
+}
+
+void PackedRow::releaseAll(std::vector<PackedRow> &rows) noexcept {
+    // A block stays until the last run of its rows goes: a run counts only its own.
+    forEachBlockRun(rows.data(), rows.size(),
+                    [](RowBlock *block, std::uint32_t count) { releaseBlock(block, count); });
+    for (PackedRow &row : rows)
+        row.m_d = nullptr; // their references went with their runs
     rows.clear();
 }
 

@@ -108,6 +108,10 @@ private:
         return reinterpret_cast<const char *>(d + 1);
     }
     static PackedRow allocate(std::size_t size);
+    // Calls onRun(block, rows) for each run of rows that lie next to each other
+    // in one block, so that a run changes its block's count once.
+    template <typename OnRun>
+    static void forEachBlockRun(const PackedRow *rows, std::size_t count, OnRun onRun);
     void retain() const noexcept;
     void release() noexcept;
 
