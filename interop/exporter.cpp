@@ -7,10 +7,9 @@
 #include "interop/propertylist.h"
 #include "interop/ziparchive.h"
 #include "platform/sjis.h"
+#include "platform/textcodec.h"
 
 #include <QSet>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <algorithm>
 #include <array>
 #include <numeric>
@@ -30,47 +29,10 @@ QByteArray rowProblem(int row, QStringView message) {
     return QByteArray::number(row) + sj(message);
 }
 
-// The converter gives U+001A or U+FFFD for bytes that are no character; the
-// rows hold no control codes, so either means the text did not decode.
-bool decodedCleanly(const QStringDecoder &dec, QStringView text) {
-    return !dec.hasError() && !text.contains(QChar(0x1A)) &&
-           !text.contains(QChar::ReplacementCharacter);
-}
-
 // Decodes the whole CP932 buffer at once; the caller falls back to row-wise
 // checks when this reports a failure.
 std::optional<QString> decodeWhole(QByteArrayView bytes) {
-    QStringDecoder dec("windows-31j", QStringConverter::Flag::Stateless);
-    QString text = dec.decode(bytes);
-    if (!decodedCleanly(dec, text))
-        return std::nullopt;
-    return text;
-}
-
-// Appends the CP932 buffer to `out` in `target`, a piece of whole lines at a
-// time so that no copy of the whole list in UTF-16 is ever made. False when a
-// piece did not decode; `out` is then incomplete.
-bool appendReencoded(QByteArrayView cp932, QStringConverter::Encoding target, QByteArray &out) {
-    constexpr qsizetype kPiece = 1 << 16;
-    QStringDecoder dec("windows-31j", QStringConverter::Flag::Stateless);
-    QStringEncoder enc(target, QStringConverter::Flag::Stateless);
-    QString piece;
-    out.reserve(out.size() + cp932.size() * (target == QStringConverter::Utf8 ? 3 : 2) / 2);
-    for (qsizetype start = 0; start < cp932.size();) {
-        // LF is never the second byte of a double-byte character.
-        const qsizetype lineEnd = cp932.indexOf('\n', std::min(cp932.size(), start + kPiece));
-        const qsizetype end = lineEnd < 0 ? cp932.size() : lineEnd + 1;
-        const QByteArrayView bytes = cp932.sliced(start, end - start);
-        piece.resize(dec.requiredSpace(bytes.size()));
-        piece.truncate(dec.appendToBuffer(piece.data(), bytes) - piece.constData());
-        if (!decodedCleanly(dec, piece))
-            return false;
-        const qsizetype at = out.size();
-        out.resize(at + enc.requiredSpace(piece.size()));
-        out.truncate(enc.appendToBuffer(out.data() + at, piece) - out.constData());
-        start = end;
-    }
-    return true;
+    return decodeStrict(bytes, TextEncoding::ShiftJis);
 }
 
 bool decodesExactly(std::string_view v) {
@@ -340,7 +302,7 @@ QByteArray skkDictionary(QStringView text, int &entries) {
     file.reserve(file.size() + text.size() * 3 / 2);
     QString out;
     const auto flush = [&] {
-        file += out.toUtf8();
+        file += encodeUnicode(out, TextEncoding::Utf8);
         out.clear(); // keeps its capacity
     };
     entries = 0;
@@ -399,29 +361,27 @@ std::optional<QByteArray> encodeFile(InteropFormat format, const Built &built,
                                      const ExportOptions &options, int &entries) {
     QByteArray out;
     entries = built.entries;
-    QStringConverter::Encoding target = QStringConverter::Utf8;
+    TextEncoding target = TextEncoding::Utf8;
     switch (format) {
     case InteropFormat::Mozc:
     case InteropFormat::Text:
     case InteropFormat::Kotoeri:
     case InteropFormat::Anthy:
         break;
-    case InteropFormat::MsIme: {
-        QStringEncoder enc(QStringConverter::Utf16LE);
-        out = QByteArray("\xFF\xFE", 2) + QByteArray(enc.encode(msImeHeader(options)));
-        target = QStringConverter::Utf16LE;
+    case InteropFormat::MsIme:
+        out =
+            QByteArray("\xFF\xFE", 2) + encodeUnicode(msImeHeader(options), TextEncoding::Utf16Le);
+        target = TextEncoding::Utf16Le;
         break;
-    }
-    case InteropFormat::Atok: {
-        QStringEncoder enc(QStringConverter::Utf16LE);
-        out = QByteArray("\xFF\xFE", 2) +
-              QByteArray(enc.encode(QStringLiteral("!!ATOK_TANGO_TEXT_HEADER_1\r\n")));
-        target = QStringConverter::Utf16LE;
+    case InteropFormat::Atok:
+        out =
+            QByteArray("\xFF\xFE", 2) +
+            encodeUnicode(QStringLiteral("!!ATOK_TANGO_TEXT_HEADER_1\r\n"), TextEncoding::Utf16Le);
+        target = TextEncoding::Utf16Le;
         break;
-    }
     case InteropFormat::Gboard: {
         QByteArray text("# Gboard Dictionary version:1\n");
-        if (!appendReencoded(built.buffer, QStringConverter::Utf8, text))
+        if (!appendFromShiftJis(built.buffer, TextEncoding::Utf8, text))
             return std::nullopt;
         return writeZip("dictionary.txt", text);
     }
@@ -438,49 +398,12 @@ std::optional<QByteArray> encodeFile(InteropFormat format, const Built &built,
         return skkDictionary(*text, entries);
     }
     }
-    if (!appendReencoded(built.buffer, target, out))
+    if (!appendFromShiftJis(built.buffer, target, out))
         return std::nullopt;
     return out;
 }
 
-struct FormatName {
-    InteropFormat format;
-    const char16_t *name;
-};
-constexpr FormatName kFormatNames[] = {
-    {InteropFormat::Mozc, u"mozc"},       {InteropFormat::MsIme, u"msime"},
-    {InteropFormat::Skk, u"skk"},         {InteropFormat::Atok, u"atok"},
-    {InteropFormat::Gboard, u"gboard"},   {InteropFormat::MacOs, u"macos"},
-    {InteropFormat::Kotoeri, u"kotoeri"}, {InteropFormat::Anthy, u"anthy"},
-    {InteropFormat::Text, u"text"},
-};
-
 } // namespace
-
-std::optional<InteropFormat> interopFormatFromName(const QString &name) {
-    for (const FormatName &f : kFormatNames) {
-        if (name == QStringView(f.name))
-            return f.format;
-    }
-    return std::nullopt;
-}
-
-QString interopFormatName(InteropFormat format) {
-    for (const FormatName &f : kFormatNames) {
-        if (f.format == format)
-            return QString::fromUtf16(f.name);
-    }
-    return QStringLiteral("text");
-}
-
-QList<InteropFormat> exportFormats() {
-    QList<InteropFormat> formats;
-    for (const FormatName &f : kFormatNames) {
-        if (f.format != InteropFormat::Text)
-            formats.append(f.format);
-    }
-    return formats;
-}
 
 ExportResult exportRows(InteropFormat format, const CellStore &cells,
                         const ExportOptions &options) {

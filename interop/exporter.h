@@ -4,7 +4,7 @@
 // through saveFileAtomically.
 
 #include "grid/cellstore.h"
-#include "interop/posmapping.h"
+#include "interop/formatlist.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -13,14 +13,6 @@
 #include <optional>
 
 namespace kelvari {
-
-// "mozc", "msime", "skk", "atok", "gboard", "macos", "kotoeri", "anthy" (and
-// "text" for import only).
-std::optional<InteropFormat> interopFormatFromName(const QString &name);
-QString interopFormatName(InteropFormat format);
-
-// Every format an export can write, in the order menus and usage list them.
-QList<InteropFormat> exportFormats();
 
 struct ExportOptions {
     // Also write rows the grammar check finds fault with. Rows the format

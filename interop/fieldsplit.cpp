@@ -10,9 +10,10 @@ Fields splitFields(QStringView line, QChar separator) {
         fields.at[size_t(fields.count++)] =
             line.sliced(start, (end < 0 ? line.size() : end) - start);
         if (end < 0)
-            break;
+            return fields;
         start = end + 1;
     }
+    fields.rest = line.sliced(start);
     return fields;
 }
 

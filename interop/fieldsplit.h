@@ -14,6 +14,7 @@ namespace kelvari {
 struct Fields {
     std::array<QStringView, 3> at;
     int count = 0;
+    QStringView rest; // what follows the third field's separator (splitFields only)
 };
 
 Fields splitFields(QStringView line, QChar separator);

@@ -1,8 +1,8 @@
 #include "interop/formatguess.h"
 
-#include "interop/exporter.h"
-#include "interop/textencoding.h"
+#include "interop/formatlist.h"
 #include "platform/sjis.h"
+#include "platform/textcodec.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -60,7 +60,6 @@ std::optional<InteropFormat> fromEntry(QStringView line, QStringView next) {
     static const QRegularExpression anthyHead(QStringLiteral("^\\S+ \\d+ \\S"));
     static const QRegularExpression skk(QStringLiteral("^\\S+ /.*/\\s*$"));
     static const QRegularExpression kotoeri(QStringLiteral("^\"[^\"]*\",\"[^\"]*\",\"[^\"]*\""));
-    // (Its EUC-JP form reads as no Japanese here, so "品詞" is not looked for.)
     if (anthyHead.match(line).hasMatch() && next.contains(u'='))
         return InteropFormat::Anthy;
     if (skk.match(line).hasMatch())
@@ -82,20 +81,31 @@ std::optional<InteropFormat> fromEntry(QStringView line, QStringView next) {
 
 } // namespace
 
-std::optional<InteropFormat> guessImportFormat(QByteArrayView bytes) {
+std::optional<InteropFormat> guessImportFormat(QByteArrayView bytes,
+                                               std::optional<TextEncoding> encoding) {
     if (bytes.startsWith("PK\x03\x04"))
         return InteropFormat::Gboard;
     if (bytes.startsWith("bplist00"))
         return InteropFormat::MacOs;
-    // A cut through a character only spoils the last line, which is not looked at.
-    const bool cut = bytes.size() > kHead;
-    const DecodedText decoded = decodeLines(bytes.first(std::min(bytes.size(), kHead)));
-    const size_t usable = decoded.lines.size() - (cut && !decoded.lines.empty() ? 1 : 0);
+    // Whole lines only, so that no character is cut (UTF-16 is cut at a unit).
+    QByteArrayView head = bytes.first(std::min(bytes.size(), kHead));
+    if (head.size() < bytes.size()) {
+        const qsizetype lf = head.lastIndexOf('\n');
+        if (lf > 0 && !head.startsWith("\xFF\xFE") && !head.startsWith("\xFE\xFF"))
+            head = head.first(lf + 1);
+        else
+            head = head.first(head.size() & ~qsizetype(1));
+    }
+    const DecodedFile decoded = decodeFile(
+        head,
+        {TextEncoding::Utf8, TextEncoding::ShiftJis, TextEncoding::EucJp, TextEncoding::Utf16Le},
+        encoding);
+    if (!decoded.ok())
+        return std::nullopt;
+    const QList<QStringView> lines = QStringView(decoded.text).split(u'\n');
     int looked = 0;
-    for (size_t i = 0; i < usable && looked < kLinesLooked; ++i) {
-        if (!decoded.lines[i].readable)
-            continue;
-        const QStringView line = decoded.line(i).trimmed();
+    for (qsizetype i = 0; i < lines.size() && looked < kLinesLooked; ++i) {
+        const QStringView line = lines[i].trimmed();
         if (line.isEmpty())
             continue;
         ++looked;
@@ -104,7 +114,7 @@ std::optional<InteropFormat> guessImportFormat(QByteArrayView bytes) {
         // Comments of the formats that have them.
         if (line.startsWith(u'#') || line.startsWith(u';') || line.startsWith(u'!'))
             continue;
-        const QStringView next = i + 1 < usable ? decoded.line(i + 1) : QStringView();
+        const QStringView next = i + 1 < lines.size() ? lines[i + 1] : QStringView();
         return fromEntry(line, next);
     }
     return std::nullopt;

@@ -4,6 +4,7 @@
 // line, else the shape of the first entry.
 
 #include "interop/posmapping.h"
+#include "platform/textcodec.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -11,8 +12,10 @@
 
 namespace kelvari {
 
-// None when the file fits none of the formats.
-std::optional<InteropFormat> guessImportFormat(QByteArrayView bytes);
+// None when the file fits none of the formats. `encoding`, when given, is the
+// one the user named for the file.
+std::optional<InteropFormat> guessImportFormat(QByteArrayView bytes,
+                                               std::optional<TextEncoding> encoding = std::nullopt);
 
 // The refusal for a file that fits none, naming the formats tried.
 QString formatGuessRefusal();

@@ -5,12 +5,13 @@
 #include "document/wordlist.h"
 #include "interop/anthypos.h"
 #include "interop/fieldsplit.h"
+#include "interop/formatlist.h"
 #include "interop/propertylist.h"
 #include "interop/ziparchive.h"
 #include "platform/sjis.h"
 
 #include <QHash>
-#include <QStringEncoder>
+#include <QLocale>
 #include <algorithm>
 #include <array>
 #include <deque>
@@ -33,25 +34,32 @@ QString reasonText(const char16_t *text) {
     return QString::fromUtf16(text);
 }
 
-using NameTable = QHash<QString, QString>;
+// A target's part-of-speech name as one of the 41, and whether it is a kind
+// the 41 do not have (顔文字 comes in as 名詞).
+struct MappedPos {
+    QString pos;
+    bool folds = false;
+};
+using NameTable = QHash<QString, MappedPos>;
 
 // The names an import understands, decoded once: a target's names to the 41.
 NameTable lookupFor(InteropFormat format) {
     NameTable names;
     for (const QByteArray &target : targetPosNames(format))
-        names.insert(sjis::decode(target), sjis::decode(posFromTarget(format, target)));
+        names.insert(sjis::decode(target), {sjis::decode(posFromTarget(format, target)),
+                                            posFoldsOnImport(format, target)});
     return names;
 }
 
-// The value for `name` (a view into the table, which lives as long as the
-// program), or an empty view. Looked up without copying the name.
-QStringView lookUp(const NameTable &table, QStringView name) {
+// The entry for `name` (in the table, which lives as long as the program), or
+// null. Looked up without copying the name.
+const MappedPos *lookUp(const NameTable &table, QStringView name) {
     const auto it = table.constFind(QString::fromRawData(name.data(), name.size()));
-    return it == table.cend() ? QStringView() : QStringView(*it);
+    return it == table.cend() ? nullptr : &*it;
 }
 
-// The name among the 41 for a target's name; empty when unknown.
-QStringView knownPos(InteropFormat format, QStringView name) {
+// The name among the 41 for a target's name; null when unknown.
+const MappedPos *knownPos(InteropFormat format, QStringView name) {
     static const NameTable mozc = lookupFor(InteropFormat::Mozc);
     static const NameTable msIme = lookupFor(InteropFormat::MsIme);
     static const NameTable atok = lookupFor(InteropFormat::Atok);
@@ -75,18 +83,15 @@ QStringView defaultPosText() {
 
 // Plain text: a part of speech of the 41 stays; one of the other input methods'
 // names is mapped; anything else stays as it is for the grammar check to show.
-QStringView textPos(QStringView name) {
+const MappedPos *textPos(QStringView name) {
     static const NameTable names = [] {
         NameTable all = lookupFor(InteropFormat::MsIme);
         all.insert(lookupFor(InteropFormat::Mozc));
         for (const QString &own : partOfSpeechDisplayNames())
-            all.insert(own, own);
+            all.insert(own, {own, false});
         return all;
     }();
-    if (name.isEmpty())
-        return defaultPosText();
-    const QStringView known = lookUp(names, name);
-    return known.isNull() ? name : known;
+    return lookUp(names, name);
 }
 
 // "(concat \"a\\057b\")" -> "a/b"; none when it is not such a form.
@@ -113,6 +118,23 @@ std::optional<QString> decodeConcat(QStringView cand) {
     return out;
 }
 
+// "(skk-times)", "(lambda …)": a call of a function by its ASCII name. "(株)"
+// and "(笑)" are words.
+bool isExpression(QStringView cand) {
+    if (cand.size() < 3 || cand.front() != u'(' || cand.back() != u')')
+        return false;
+    qsizetype i = 1;
+    const auto nameChar = [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               c == u'-' || c == u'*';
+    };
+    if (!((cand[1] >= u'a' && cand[1] <= u'z') || (cand[1] >= u'A' && cand[1] <= u'Z')))
+        return false;
+    while (i < cand.size() && nameChar(cand[i]))
+        ++i;
+    return cand[i] == u' ' || cand[i] == u')';
+}
+
 bool isBlank(QStringView text) {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
 }
@@ -121,12 +143,10 @@ class Parser {
 public:
     explicit Parser(InteropFormat format) : m_format(format) {}
 
-    void line(int number, QStringView text, bool readable) {
+    void line(int number, QStringView text) {
         m_current = text;
-        if (m_format == InteropFormat::Anthy && (!readable || isBlank(text)))
-            endAnthyEntry(readable ? AnthyAfter::Nothing : AnthyAfter::Skip);
-        if (!readable)
-            return problem(number, reasonText(u"文字として読めないバイトを含みます"));
+        if (m_format == InteropFormat::Anthy && isBlank(text))
+            endAnthyEntry(AnthyAfter::Nothing);
         if (isBlank(text))
             return;
         if (text.contains(QChar(0)))
@@ -179,6 +199,7 @@ public:
     // Entries read since the last clear(), and the text they may point into.
     std::vector<Entry> entries;
     QList<ImportProblem> problems;
+    ImportThinning thinning;
 
     void clear() {
         entries.clear();
@@ -186,9 +207,12 @@ public:
     }
 
 private:
-    void problem(int number, const QString &reason) {
-        problems.append({number, m_current.toString(), reason, false});
+    void problem(int number, const QString &reason, const QString &kind = {}, bool taken = false) {
+        problems.append({number, m_current.toString(), reason, false, kind, taken});
     }
+
+    // The line's entry goes in all the same; the report says what was changed.
+    void notice(int number, const QString &reason) { problem(number, reason, {}, true); }
 
     void add(int number, QStringView reading, QStringView word, QStringView pos) {
         if (reading.isEmpty() || word.isEmpty())
@@ -218,18 +242,23 @@ private:
 
     // Reading, word and a part of speech of the format, mapped where it can be.
     void addMapped(int number, const Fields &parts) {
-        QStringView pos = knownPos(m_format, parts.at[2]);
-        if (pos.isNull()) {
-            problem(number, reasonText(u"品詞を対応づけられないため、そのまま取り込みました"));
-            pos = parts.at[2];
+        const MappedPos *mapped = knownPos(m_format, parts.at[2]);
+        if (!mapped) {
+            notice(number, reasonText(u"品詞を対応づけられないため、そのまま取り込みました"));
+            return add(number, parts.at[0], parts.at[1], parts.at[2]);
         }
-        add(number, parts.at[0], parts.at[1], pos);
+        if (mapped->folds)
+            thinning.addFold(parts.at[2], mapped->pos);
+        add(number, parts.at[0], parts.at[1], mapped->pos);
     }
 
     void tabbed(int number, QStringView text) {
         const Fields parts = splitFields(text, u'\t');
         if (parts.count < 3)
             return problem(number, reasonText(u"読み・単語・品詞のタブ区切りではありません"));
+        // A fourth column is the entry's comment, which a word list has no place for.
+        if (!parts.rest.trimmed().isEmpty())
+            ++thinning.comments;
         addMapped(number, parts);
     }
 
@@ -328,11 +357,11 @@ private:
         if (pos.isEmpty()) {
             const QString category = attributes.value(QStringLiteral("品詞"));
             if (category.isEmpty()) {
-                problem(head.number, reasonText(u"品詞がないため、名詞として取り込みました"));
+                notice(head.number, reasonText(u"品詞がないため、名詞として取り込みました"));
                 pos = defaultPosText();
             } else {
-                problem(head.number,
-                        reasonText(u"品詞を対応づけられないため、そのまま取り込みました"));
+                notice(head.number,
+                       reasonText(u"品詞を対応づけられないため、そのまま取り込みました"));
                 pos = keep(category);
             }
         }
@@ -354,8 +383,13 @@ private:
         }
         if (parts.count < 2)
             return problem(number, reasonText(u"読みと単語の区切りがありません"));
-        add(number, parts.at[0], parts.at[1],
-            textPos(parts.count > 2 ? parts.at[2] : QStringView()));
+        const QStringView name = parts.count > 2 ? parts.at[2] : QStringView();
+        if (name.isEmpty())
+            return add(number, parts.at[0], parts.at[1], defaultPosText());
+        const MappedPos *mapped = textPos(name);
+        if (mapped && mapped->folds)
+            thinning.addFold(name, mapped->pos);
+        add(number, parts.at[0], parts.at[1], mapped ? QStringView(mapped->pos) : name);
     }
 
     void skk(int number, QStringView text) {
@@ -367,19 +401,34 @@ private:
             return;
         }
         if (m_okuriAri)
-            return problem(number, reasonText(u"送りありの見出しは取り込みません"));
+            return problem(number, reasonText(u"送りありの見出しは取り込みません"),
+                           reasonText(u"送りありの見出し"));
         const qsizetype space = text.indexOf(u' ');
         if (space <= 0 || !text.sliced(space + 1).startsWith(u'/'))
             return problem(number, reasonText(u"「読み /候補/」の形ではありません"));
         const QStringView reading = text.first(space);
+        // "#" in a reading stands for a number that the candidates convert
+        // ("#1年"); no other input method reads them so.
+        if (reading.contains(u'#'))
+            return problem(number, reasonText(u"数値変換の見出しは取り込みません"),
+                           reasonText(u"数値変換の見出し"));
         const QStringView pos = defaultPosText();
         for (QStringView cand : text.sliced(space + 2).tokenize(u'/', Qt::SkipEmptyParts)) {
             if (cand.trimmed().isEmpty())
                 continue;
             const qsizetype semi = cand.indexOf(u';'); // an annotation follows
-            if (semi >= 0)
+            if (semi >= 0) {
+                if (semi + 1 < cand.size())
+                    ++thinning.annotations;
                 cand.truncate(semi);
-            if (std::optional<QString> plainWord = decodeConcat(cand)) {
+            }
+            std::optional<QString> plainWord = decodeConcat(cand);
+            if (!plainWord && isExpression(cand)) {
+                // A program the dictionary's owner runs ("(skk-current-date)"), not a word.
+                problem(number, reasonText(u"式の候補は取り込みません"), reasonText(u"式の候補"));
+                continue;
+            }
+            if (plainWord) {
                 // Escapes can spell characters no line of the file could hold.
                 if (plainWord->contains(QChar(0)) || plainWord->contains(u'\n')) {
                     problem(number, reasonText(u"改行か NUL 文字を含みます"));
@@ -450,7 +499,8 @@ void takeRows(QByteArrayView bytes, const Entry *first, std::vector<PackedRow> &
         if (fault == DataLineFault::None)
             rows.push_back(CellStore::packRow({QByteArrayView(), reading, word, pos}));
         else
-            problems.append({entry->line, entryText(*entry), dataLineFaultText(fault)});
+            problems.append({entry->line, entryText(*entry), dataLineFaultText(fault), false,
+                             QString::fromUtf16(u"単語リストの行にすると別の行になる")});
         ++entry;
         start = i + 1;
     }
@@ -463,10 +513,8 @@ void encodeBlock(const std::vector<Entry> &entries, std::vector<PackedRow> &rows
     QString buffer;
     for (const Entry &e : entries)
         appendEntry(buffer, e);
-    QStringEncoder enc("windows-31j", QStringConverter::Flag::Stateless);
-    const QByteArray bytes = enc.encode(buffer);
-    if (!enc.hasError()) {
-        takeRows(bytes, entries.data(), rows, problems);
+    if (const std::optional<QByteArray> bytes = sjis::encodeIfPossible(buffer)) {
+        takeRows(*bytes, entries.data(), rows, problems);
         return;
     }
     for (const Entry &e : entries) {
@@ -479,7 +527,8 @@ void encodeBlock(const std::vector<Entry> &entries, std::vector<PackedRow> &rows
         }
         problems.append({e.line, entryText(e),
                          QString::fromUtf16(u"Shift-JIS にない文字「") + one.unmappable +
-                             QString::fromUtf16(u"」を含みます")});
+                             QString::fromUtf16(u"」を含みます"),
+                         false, QString::fromUtf16(u"Shift-JIS にない文字を含む")});
     }
 }
 
@@ -491,6 +540,7 @@ namespace {
 void finishImport(Parser &parser, QList<ImportProblem> &unwritable, ImportResult &result) {
     encodeBlock(parser.entries, result.rows, unwritable);
     parser.clear();
+    result.thinning = parser.thinning;
     result.problems = std::move(parser.problems);
     result.problems.append(unwritable);
     std::stable_sort(
@@ -518,11 +568,52 @@ ImportResult importPropertyList(QByteArrayView fileBytes) {
     return result;
 }
 
+// The decoded text's lines (ended by LF, CR LF or CR); a last line without a
+// line end counts, the empty piece after a final line end does not.
+std::vector<QStringView> splitLines(QStringView text) {
+    std::vector<QStringView> lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != u'\n' && c != u'\r')
+            continue;
+        lines.push_back(text.sliced(start, i - start));
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.push_back(text.sliced(start));
+    return lines;
+}
+
+QString noEntries() {
+    return QString::fromUtf16(
+        u"取り込める項目が一つもありません（空のファイルか、空行・コメント行・"
+        u"区切りだけのファイルです）。");
+}
+
 } // namespace
 
-ImportResult importWordList(InteropFormat format, QByteArrayView fileBytes) {
-    if (format == InteropFormat::MacOs)
-        return importPropertyList(fileBytes);
+void ImportThinning::addFold(QStringView from, QStringView to) {
+    for (Fold &fold : folds) {
+        if (fold.from == from) {
+            ++fold.count;
+            return;
+        }
+    }
+    folds.append({from.toString(), to.toString(), 1});
+}
+
+ImportResult importWordList(InteropFormat format, QByteArrayView fileBytes,
+                            const ImportOptions &options) {
+    if (format == InteropFormat::MacOs) {
+        ImportResult result = importPropertyList(fileBytes);
+        if (result.error.isEmpty() && result.rows.empty() && result.problems.isEmpty())
+            result.error = noEntries();
+        return result;
+    }
     ImportResult result;
     // Gboard's list is the text file inside its zip archive; the bare text file reads too.
     std::optional<QByteArray> member;
@@ -532,16 +623,21 @@ ImportResult importWordList(InteropFormat format, QByteArrayView fileBytes) {
             return result;
         fileBytes = *member;
     }
-    // Anthy's tool writes EUC-JP unless told to write UTF-8.
-    const DecodedText decoded = decodeLines(
-        fileBytes, format == InteropFormat::Anthy ? TextEncoding::EucJp : TextEncoding::ShiftJis);
-    result.encoding = decoded.detected.encoding;
-    result.rows.reserve(decoded.lines.size());
+    const DecodedFile decoded =
+        decodeFile(fileBytes, formatInfo(format).encodings, options.encoding);
+    if (!decoded.ok()) {
+        result.error = decodeRefusal(decoded.failures);
+        return result;
+    }
+    result.encoding = decoded.encoding;
+    result.encodingText = describeEncoding(decoded);
+    const std::vector<QStringView> lines = splitLines(decoded.text);
+    result.rows.reserve(lines.size());
     Parser parser(format);
     QList<ImportProblem> unwritable;
     constexpr size_t kBlock = 4096;
-    for (size_t i = 0; i < decoded.lines.size(); ++i) {
-        parser.line(int(i + 1), decoded.line(i), decoded.lines[i].readable);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        parser.line(int(i + 1), lines[i]);
         if (parser.entries.size() >= kBlock) {
             encodeBlock(parser.entries, result.rows, unwritable);
             parser.clear();
@@ -549,7 +645,51 @@ ImportResult importWordList(InteropFormat format, QByteArrayView fileBytes) {
     }
     parser.finish();
     finishImport(parser, unwritable, result);
+    if (result.rows.empty() && result.problems.isEmpty())
+        result.error = noEntries();
     return result;
+}
+
+QStringList importReport(const ImportResult &result) {
+    QStringList lines;
+    const QLocale locale(QLocale::Japanese);
+    const auto number = [&](qsizetype n) { return locale.toString(n); };
+    lines << QStringLiteral("%1 件を取り込みました。文字コード: %2")
+                 .arg(number(qsizetype(result.rows.size())),
+                      result.encodingText.isEmpty() ? QStringLiteral("-") : result.encodingText);
+    // Lines left out, counted per reason in the order first met.
+    QList<QPair<QString, int>> leftOut;
+    QList<QPair<QString, int>> noted;
+    for (const ImportProblem &problem : result.problems) {
+        QList<QPair<QString, int>> &counts = problem.taken ? noted : leftOut;
+        const QString kind = problem.kindText();
+        auto it = std::find_if(counts.begin(), counts.end(),
+                               [&](const QPair<QString, int> &c) { return c.first == kind; });
+        if (it == counts.end())
+            counts.append({kind, 1});
+        else
+            ++it->second;
+    }
+    for (const auto &[kind, count] : std::as_const(leftOut))
+        lines << QStringLiteral("取り込まなかったもの: %1 %2 件").arg(kind, number(count));
+    for (const auto &[kind, count] : std::as_const(noted))
+        lines << QStringLiteral("取り込んだが注意が要るもの: %1 %2 件").arg(kind, number(count));
+    const ImportThinning &thin = result.thinning;
+    if (thin.comments > 0)
+        lines << QStringLiteral("コメント %1 件は単語リストに保存できないため取り込みませんでした")
+                     .arg(number(thin.comments));
+    if (thin.annotations > 0)
+        lines << QStringLiteral("注釈 %1 件は単語リストに保存できないため取り込みませんでした")
+                     .arg(number(thin.annotations));
+    for (const ImportThinning::Fold &fold : thin.folds)
+        lines << QStringLiteral("品詞「%1」の %2 件は「%3」として取り込みました")
+                     .arg(fold.from, number(fold.count), fold.to);
+    if (!result.problems.isEmpty()) {
+        lines << QString();
+        for (const ImportProblem &problem : result.problems)
+            lines << formatImportProblem(problem);
+    }
+    return lines;
 }
 
 QString formatImportProblem(const ImportProblem &problem) {

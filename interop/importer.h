@@ -8,11 +8,13 @@
 
 #include "grid/cellstore.h"
 #include "interop/posmapping.h"
-#include "interop/textencoding.h"
+#include "platform/textcodec.h"
 
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace kelvari {
@@ -22,19 +24,53 @@ struct ImportProblem {
     QString text; // the line as read
     QString reason;
     bool entry = false; // `line` counts the entries of a property list
+    // What the report counts it under; the reason itself when empty.
+    QString kind;
+    // The line's entries were taken all the same (a part of speech kept as it
+    // was, say).
+    bool taken = false;
+
+    QString kindText() const { return kind.isEmpty() ? reason : kind; }
+};
+
+// Parts of entries that came in without something a word list cannot keep.
+struct ImportThinning {
+    int comments = 0;    // a comment column's texts
+    int annotations = 0; // SKK's "/word;note/" notes
+    struct Fold {
+        QString from; // the format's part of speech
+        QString to;   // the name among the 41 it came in as
+        int count = 0;
+    };
+    QList<Fold> folds; // in the order first met
+
+    void addFold(QStringView from, QStringView to);
 };
 
 struct ImportResult {
-    // Set when the file as a whole is not of the format (no zip archive, say);
-    // nothing was read then.
+    // Set when the file as a whole cannot be read (no zip archive, no encoding
+    // reads it, no entries at all); nothing was read then.
     QString error;
     TextEncoding encoding = TextEncoding::Utf8;
+    QString encodingText; // the encoding and why: "EUC-JP (先頭行の coding 指定による)"
     // Grid rows: column 0 empty, then reading, word, part of speech (CP932).
     std::vector<PackedRow> rows;
     QList<ImportProblem> problems;
+    ImportThinning thinning;
 };
 
-ImportResult importWordList(InteropFormat format, QByteArrayView fileBytes);
+struct ImportOptions {
+    // Overrides the guess of the file's encoding.
+    std::optional<TextEncoding> encoding;
+};
+
+ImportResult importWordList(InteropFormat format, QByteArrayView fileBytes,
+                            const ImportOptions &options = {});
+
+// The whole report of an import: first how many entries came in, from which
+// encoding, and how many lines were left out per reason, with what the word
+// list cannot keep; then every problem line.
+QStringList importReport(const ImportResult &result);
 
 // One problem as a report line: "12行目：理由: 行の内容" ("12番目の項目：…" for
 // the entries of a property list).

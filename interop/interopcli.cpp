@@ -24,23 +24,37 @@ namespace {
 struct Parsed {
     bool force = false;
     bool sjisOutput = false;
+    std::optional<TextEncoding> encoding;
     QStringList operands;
 };
 
-std::optional<Parsed> parseArgs(const QStringList &args, bool allowForce) {
+enum class Allow { Plain, Force, ForceAndEncoding };
+
+std::optional<Parsed> parseArgs(const QStringList &args, Allow allow) {
     Parsed p;
     bool ended = false;
-    for (const QString &arg : args) {
-        if (ended || !arg.startsWith(u'-') || arg == u"-")
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (ended || !arg.startsWith(u'-') || arg == u"-") {
             p.operands.append(arg);
-        else if (arg == u"--")
+        } else if (arg == u"--") {
             ended = true;
-        else if (arg == u"--force" && allowForce)
+        } else if (arg == u"--force" && allow != Allow::Plain) {
             p.force = true;
-        else if (arg == u"--sjis")
+        } else if (arg == u"--sjis") {
             p.sjisOutput = true;
-        else
+        } else if (allow == Allow::ForceAndEncoding &&
+                   (arg == u"--encoding" || arg.startsWith(u"--encoding="))) {
+            // "--encoding euc-jp" or "--encoding=euc-jp"
+            const QString name = arg.contains(u'=')    ? arg.section(u'=', 1)
+                                 : i + 1 < args.size() ? args[++i]
+                                                       : QString();
+            p.encoding = encodingFromUserName(name);
+            if (!p.encoding)
+                return std::nullopt;
+        } else {
             return std::nullopt;
+        }
     }
     return p;
 }
@@ -70,21 +84,26 @@ std::optional<CellStore> loadList(const QString &path, ConsolePrinter &print) {
 } // namespace
 
 QByteArray interopUsage() {
-    return QByteArray("usage: ruvex-check --export [--force] FORMAT OUT FILE...\n"
-                      "       ruvex-check --import FORMAT OUT.jmf FILE\n"
-                      "       ruvex-check --duplicates FILE...\n"
-                      "FORMAT: ") +
+    return QByteArray(
+               "usage: ruvex-check --export [--force] FORMAT OUT FILE...\n"
+               "       ruvex-check --import [--force] [--encoding ENCODING] FORMAT OUT.jmf FILE\n"
+               "       ruvex-check --duplicates FILE...\n"
+               "FORMAT: ") +
            exportFormatList() +
            " (import also: text, auto)\n"
+           "ENCODING: " +
+           encodingUserNames().join(QStringLiteral(", ")).toLatin1() +
+           " (else told from the file)\n"
            "Export refuses lists with grammar errors or rows the format cannot hold\n"
            "unless --force is given (such rows are then left out and listed).\n"
            "OUT is never one of the FILEs, and an export never replaces a word list.\n"
-           "Import lists the lines it could not take. Exit status: 0 done, 1 refused,\n"
+           "Import never replaces an existing OUT unless --force is given, and lists\n"
+           "every line it could not take. Exit status: 0 done, 1 refused,\n"
            "lines left out or duplicates found, 2 a file failed, 64 usage error.\n";
 }
 
 int runExport(const QStringList &args, const InteropSink &out, const InteropSink &err) {
-    const std::optional<Parsed> parsed = parseArgs(args, true);
+    const std::optional<Parsed> parsed = parseArgs(args, Allow::Force);
     if (!parsed)
         return usage(err, "unknown option");
     if (parsed->operands.size() < 3)
@@ -156,9 +175,9 @@ int runExport(const QStringList &args, const InteropSink &out, const InteropSink
 }
 
 int runImport(const QStringList &args, const InteropSink &out, const InteropSink &err) {
-    const std::optional<Parsed> parsed = parseArgs(args, false);
+    const std::optional<Parsed> parsed = parseArgs(args, Allow::ForceAndEncoding);
     if (!parsed)
-        return usage(err, "unknown option");
+        return usage(err, "unknown option or encoding");
     if (parsed->operands.size() != 3)
         return usage(err, "--import needs FORMAT, OUT.jmf and one FILE");
     const bool guess = parsed->operands[0] == u"auto";
@@ -170,17 +189,25 @@ int runImport(const QStringList &args, const InteropSink &out, const InteropSink
     ConsolePrinter print(out, err, parsed->sjisOutput);
     if (outputIsAnInput(outPath, {inPath}, print))
         return InteropExit::FileFailed;
+    // An import writes a new list; a file already there may be someone's work.
+    if (!parsed->force && QFileInfo::exists(outPath)) {
+        print.fileError(outPath, QStringLiteral("既にあるファイルなので上書きしません。"
+                                                "置き換えるときは --force を付けてください。"));
+        return InteropExit::FileFailed;
+    }
 
     ImportResult imported;
+    ImportOptions options;
+    options.encoding = parsed->encoding;
     try {
         const QByteArray bytes = readWholeFile(inPath);
         if (guess)
-            format = guessImportFormat(bytes);
+            format = guessImportFormat(bytes, parsed->encoding);
         if (!format) {
             print.fileError(inPath, formatGuessRefusal());
             return InteropExit::FileFailed;
         }
-        imported = importWordList(*format, bytes);
+        imported = importWordList(*format, bytes, options);
     } catch (const AppError &e) {
         print.fileError(inPath, e.message());
         return InteropExit::FileFailed;
@@ -189,8 +216,10 @@ int runImport(const QStringList &args, const InteropSink &out, const InteropSink
         print.fileError(inPath, imported.error);
         return InteropExit::FileFailed;
     }
-    for (const ImportProblem &problem : imported.problems)
-        print.fileError(inPath, formatImportProblem(problem));
+    for (const QString &line : importReport(imported)) {
+        if (!line.isEmpty())
+            print.fileError(inPath, line);
+    }
 
     CellStore cells = newWordGrid(kCommandLineMaxRow);
     appendImportedRows(cells, std::move(imported.rows), kCommandLineMaxRow);
@@ -204,7 +233,7 @@ int runImport(const QStringList &args, const InteropSink &out, const InteropSink
 }
 
 int runDuplicates(const QStringList &args, const InteropSink &out, const InteropSink &err) {
-    const std::optional<Parsed> parsed = parseArgs(args, false);
+    const std::optional<Parsed> parsed = parseArgs(args, Allow::Plain);
     if (!parsed)
         return usage(err, "unknown option");
     if (parsed->operands.isEmpty())

@@ -4,7 +4,8 @@
 // after the command's own option.
 //
 //   --export [--force] [--sjis] FORMAT OUT FILE...   FORMAT: one of exportFormats()
-//   --import [--sjis] FORMAT OUT.jmf FILE            FORMAT: those, text or auto
+//   --import [--force] [--encoding ENC] [--sjis] FORMAT OUT.jmf FILE
+//                                                    FORMAT: those, text or auto
 //   --duplicates [--sjis] FILE...
 
 #include <QByteArrayView>

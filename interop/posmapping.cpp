@@ -5,6 +5,7 @@
 #include "platform/sjis.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace kelvari {
 namespace {
@@ -69,17 +70,20 @@ static_assert(std::size(kTable) == kPartOfSpeechCount);
 struct Back {
     const char16_t *target;
     const char16_t *name;
+    // The name is a kind the 41 do not have: its entries are folded into
+    // another, and an import says so.
+    bool folds = false;
 };
 constexpr Back kMozcBack[] = {
-    {u"固有名詞", u"固有一般"}, {u"名詞サ変", u"名詞サ変"}, {u"名詞形動", u"名詞形動"},
-    {u"接頭語", u"接頭語"},     {u"形容詞", u"形容詞"},     {u"名詞", u"名詞"},
-    {u"接尾人名", u"接尾語"},   {u"接尾地名", u"接尾語"},   {u"顔文字", u"名詞"},
-    {u"記号", u"名詞"},
+    {u"固有名詞", u"固有一般"},     {u"名詞サ変", u"名詞サ変"},     {u"名詞形動", u"名詞形動"},
+    {u"接頭語", u"接頭語"},         {u"形容詞", u"形容詞"},         {u"名詞", u"名詞"},
+    {u"接尾人名", u"接尾語", true}, {u"接尾地名", u"接尾語", true}, {u"顔文字", u"名詞", true},
+    {u"記号", u"名詞", true},
 };
 // The later utility's names beyond the 41.
 constexpr Back kAtokBack[] = {
-    {u"接尾人名", u"接尾語"}, {u"接尾地名", u"接尾語"}, {u"顔文字", u"名詞"},
-    {u"短縮読み", u"名詞"},   {u"記号", u"名詞"},
+    {u"接尾人名", u"接尾語", true}, {u"接尾地名", u"接尾語", true}, {u"顔文字", u"名詞", true},
+    {u"短縮読み", u"名詞", true},   {u"記号", u"名詞", true},
 };
 constexpr Back kKotoeriBack[] = {
     {u"普通名詞", u"名詞"},     {u"名詞", u"名詞"},         {u"固有名詞", u"固有一般"},
@@ -89,8 +93,8 @@ constexpr Back kKotoeriBack[] = {
 constexpr Back kMsImeBack[] = {
     {u"固有名詞", u"固有一般"},     {u"さ変名詞", u"名詞サ変"}, {u"形動名詞", u"名詞形動"},
     {u"接頭語", u"接頭語"},         {u"形容詞", u"形容詞"},     {u"形容動詞", u"形容動詞"},
-    {u"動詞ワ行五段", u"ワ行五段"}, {u"地名", u"固有地名"},     {u"短縮よみ", u"名詞"},
-    {u"顔文字", u"名詞"},           {u"記号", u"名詞"},
+    {u"動詞ワ行五段", u"ワ行五段"}, {u"地名", u"固有地名"},     {u"短縮よみ", u"名詞", true},
+    {u"顔文字", u"名詞", true},     {u"記号", u"名詞", true},
 };
 
 void addName(QList<QByteArray> &names, const QByteArray &name) {
@@ -100,6 +104,7 @@ void addName(QList<QByteArray> &names, const QByteArray &name) {
 
 struct Tables {
     QList<PosMapping> mappings;
+    QHash<InteropFormat, QSet<QByteArray>> folding;
     QHash<QByteArray, QByteArray> fromMozc, fromMsIme, fromAtok, fromKotoeri;
     QList<QByteArray> mozcNames, msImeNames, atokNames, kotoeriNames, anthyNames;
 };
@@ -114,10 +119,13 @@ void claim(QHash<QByteArray, QByteArray> &from, QList<QByteArray> &names, const 
 }
 
 template <size_t N>
-void fold(QHash<QByteArray, QByteArray> &from, QList<QByteArray> &names, const Back (&back)[N]) {
+void fold(QHash<QByteArray, QByteArray> &from, QList<QByteArray> &names, QSet<QByteArray> &folding,
+          const Back (&back)[N]) {
     for (const Back &b : back) {
         from.insert(sj(b.target), sj(b.name));
         addName(names, sj(b.target));
+        if (b.folds)
+            folding.insert(sj(b.target));
     }
 }
 
@@ -135,10 +143,10 @@ const Tables &tables() {
             addName(t.anthyNames, m.anthy);
             t.mappings.append(m);
         }
-        fold(t.fromMozc, t.mozcNames, kMozcBack);
-        fold(t.fromMsIme, t.msImeNames, kMsImeBack);
-        fold(t.fromAtok, t.atokNames, kAtokBack);
-        fold(t.fromKotoeri, t.kotoeriNames, kKotoeriBack);
+        fold(t.fromMozc, t.mozcNames, t.folding[InteropFormat::Mozc], kMozcBack);
+        fold(t.fromMsIme, t.msImeNames, t.folding[InteropFormat::MsIme], kMsImeBack);
+        fold(t.fromAtok, t.atokNames, t.folding[InteropFormat::Atok], kAtokBack);
+        fold(t.fromKotoeri, t.kotoeriNames, t.folding[InteropFormat::Kotoeri], kKotoeriBack);
         return t;
     }();
     return t;
@@ -227,6 +235,11 @@ const QList<QByteArray> &targetPosNames(InteropFormat format) {
     default:
         return none;
     }
+}
+
+bool posFoldsOnImport(InteropFormat format, QByteArrayView targetName) {
+    const auto it = tables().folding.constFind(format);
+    return it != tables().folding.cend() && it->contains(lookupKey(targetName));
 }
 
 QByteArray defaultPartOfSpeech() {

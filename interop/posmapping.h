@@ -31,6 +31,10 @@ QByteArray posToTarget(InteropFormat format, QByteArrayView name);
 // one target name, the most general of them. Empty when the target name is unknown.
 QByteArray posFromTarget(InteropFormat format, QByteArrayView targetName);
 
+// Whether the target's name is a kind the 41 have not, so that its entries
+// come in as another (顔文字 as 名詞).
+bool posFoldsOnImport(InteropFormat format, QByteArrayView targetName);
+
 // Every part-of-speech name the target's user dictionary knows.
 const QList<QByteArray> &targetPosNames(InteropFormat format);
 

@@ -10,8 +10,8 @@
 #include "interop/importer.h"
 #include "interop/posmapping.h"
 #include "interop/propertylist.h"
-#include "interop/textencoding.h"
 #include "platform/sjis.h"
+#include "platform/textcodec.h"
 #include "tests/document/wordlisttestutil.h"
 
 #include <QFile>
@@ -117,8 +117,11 @@ private slots:
     void exportRefusesReadingsItsReadersPassOver_data();
     void exportRefusesReadingsItsReadersPassOver();
     void faultsFarIntoLongListsAreNamed();
-    void encodingDetection_data();
-    void encodingDetection();
+    void publishedEncodings_data();
+    void publishedEncodings();
+    void importSaysWhatItThins();
+    void fileWithoutEntriesSaysSo_data();
+    void fileWithoutEntriesSaysSo();
     void importListsWhatItCannotTake();
     void importedRowsReadBackAsThemselves_data();
     void importedRowsReadBackAsThemselves();
@@ -471,38 +474,116 @@ void TestInterop::faultsFarIntoLongListsAreNamed() {
     QVERIFY(imported.problems[1].reason.contains(QString::fromUtf16(u"𠮷")));
 }
 
-void TestInterop::encodingDetection_data() {
+// Each format reads the encodings it is published in, and two editions of
+// the same list come in as the same rows.
+void TestInterop::publishedEncodings_data() {
+    QTest::addColumn<InteropFormat>("format");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<TextEncoding>("encoding");
-    QTest::addColumn<QStringList>("lines");
-    const QString text = QString::fromUtf16(u"ほん\t本\t名詞");
-    const QStringList one{text};
-    QTest::newRow("utf-8") << text.toUtf8() << TextEncoding::Utf8 << one;
-    QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << TextEncoding::Utf8
-                               << one;
-    QTest::newRow("utf-16le bom") << utf16le(text + QStringLiteral("\r\n")) << TextEncoding::Utf16Le
-                                  << one;
-    QStringEncoder be(QStringConverter::Utf16BE);
-    QTest::newRow("utf-16be bom") << QByteArray("\xFE\xFF") + QByteArray(be.encode(text))
-                                  << TextEncoding::Utf16Be << one;
-    QTest::newRow("shift-jis") << sj(text) + "\r\n" + sj(u"ソ表") << TextEncoding::ShiftJis
-                               << QStringList{text, QString::fromUtf16(u"ソ表")};
-    QTest::newRow("ascii is utf-8") << QByteArray("a\tb\nc") << TextEncoding::Utf8
-                                    << QStringList{QStringLiteral("a\tb"), QStringLiteral("c")};
+    QTest::addColumn<QString>("rows");
+    const QString msIme = QStringLiteral("!Microsoft IME Dictionary Tool\r\n"
+                                         "ほん\t本\t名詞\r\nなみ\t〜\t記号\r\n");
+    const QString msImeRows = QStringLiteral("ほん|本|名詞\nなみ|～|名詞");
+    QTest::newRow("msime utf-16 with a mark")
+        << InteropFormat::MsIme
+        << QByteArray("\xFF\xFE") + encodeUnicode(msIme, TextEncoding::Utf16Le)
+        << TextEncoding::Utf16Le << msImeRows;
+    QTest::newRow("msime utf-16 without one")
+        << InteropFormat::MsIme << encodeUnicode(msIme, TextEncoding::Utf16Le)
+        << TextEncoding::Utf16Le << msImeRows;
+    QTest::newRow("msime shift-jis")
+        << InteropFormat::MsIme << sjis::encode(msIme).bytes << TextEncoding::ShiftJis << msImeRows;
+    const QString anthy = QStringLiteral("#anthy private dictionary\nほん 1 本\n品詞 = 名詞\n\n");
+    QTest::newRow("anthy utf-8") << InteropFormat::Anthy << anthy.toUtf8() << TextEncoding::Utf8
+                                 << QStringLiteral("ほん|本|名詞");
+    QTest::newRow("anthy euc-jp")
+        << InteropFormat::Anthy
+        << QByteArray(
+               "#anthy\n\xA4\xDB\xA4\xF3 1 \xCB\xDC\n\xC9\xCA\xBB\xEC = \xCC\xBE\xBB\xEC\n\n")
+        << TextEncoding::EucJp << QStringLiteral("ほん|本|名詞");
+    QTest::newRow("skk euc-jp without a cookie")
+        << InteropFormat::Skk
+        << QByteArray(";; okuri-nasi entries.\n\xA4\xDB\xA4\xF3 /\xCB\xDC/\xA1\xC1/\n")
+        << TextEncoding::EucJp << QStringLiteral("ほん|本|名詞\nほん|～|名詞");
+    QTest::newRow("skk utf-8") << InteropFormat::Skk
+                               << QStringLiteral(";; okuri-nasi entries.\nほん /本/〜/\n").toUtf8()
+                               << TextEncoding::Utf8
+                               << QStringLiteral("ほん|本|名詞\nほん|～|名詞");
+    QTest::newRow("mozc utf-16 with a mark")
+        << InteropFormat::Mozc
+        << QByteArray("\xFF\xFE") +
+               encodeUnicode(QStringLiteral("ほん\t本\t名詞\n"), TextEncoding::Utf16Le)
+        << TextEncoding::Utf16Le << QStringLiteral("ほん|本|名詞");
 }
 
-void TestInterop::encodingDetection() {
+void TestInterop::publishedEncodings() {
+    QFETCH(InteropFormat, format);
     QFETCH(QByteArray, bytes);
     QFETCH(TextEncoding, encoding);
-    QFETCH(QStringList, lines);
-    const DecodedText decoded = decodeLines(bytes);
-    QCOMPARE(decoded.detected.encoding, encoding);
+    QFETCH(QString, rows);
+    const ImportResult r = importWordList(format, bytes);
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QCOMPARE(r.encoding, encoding);
     QStringList got;
-    for (size_t i = 0; i < decoded.lines.size(); ++i) {
-        QVERIFY(decoded.lines[i].readable);
-        got.append(decoded.line(i).toString());
-    }
-    QCOMPARE(got, lines);
+    for (size_t i = 0; i < r.rows.size(); ++i)
+        got << importedText(r, i);
+    QCOMPARE(got.join(u'\n'), rows);
+    QVERIFY(importReport(r).first().contains(encodingName(encoding)));
+}
+
+// What a word list cannot keep is counted and named, never dropped unsaid.
+void TestInterop::importSaysWhatItThins() {
+    const QString skk = QStringLiteral(";; -*- coding: utf-8 -*-\n"
+                                       ";; okuri-ari entries.\n"
+                                       "おくr /送/贈/\n"
+                                       ";; okuri-nasi entries.\n"
+                                       "#ねん /#1年/#3年/\n"
+                                       "かぶ /株;株式/(株)/(skk-current-date)/\n");
+    ImportResult r = importWordList(InteropFormat::Skk, skk.toUtf8());
+    QStringList got;
+    for (size_t i = 0; i < r.rows.size(); ++i)
+        got << importedText(r, i);
+    QCOMPARE(got, (QStringList{QStringLiteral("かぶ|株|名詞"), QStringLiteral("かぶ|(株)|名詞")}));
+    QStringList report = importReport(r);
+    QCOMPARE(
+        report.first(),
+        QStringLiteral("2 件を取り込みました。文字コード: UTF-8 (先頭行の coding 指定による)"));
+    QVERIFY(report.contains(QStringLiteral("取り込まなかったもの: 送りありの見出し 1 件")));
+    QVERIFY(report.contains(QStringLiteral("取り込まなかったもの: 数値変換の見出し 1 件")));
+    QVERIFY(report.contains(QStringLiteral("取り込まなかったもの: 式の候補 1 件")));
+    QVERIFY(report.contains(
+        QStringLiteral("注釈 1 件は単語リストに保存できないため取り込みませんでした")));
+    QVERIFY(report.contains(
+        QStringLiteral("5行目：数値変換の見出しは取り込みません: #ねん /#1年/#3年/")));
+
+    const QString msIme = QStringLiteral("ほん\t本\t名詞\t本のこと\r\n"
+                                         "にこ\t(^^)\t顔文字\t\r\n"
+                                         "えへ\t(^^;\t顔文字\t照れ\r\n");
+    r = importWordList(InteropFormat::MsIme, sjis::encode(msIme).bytes);
+    QCOMPARE(r.rows.size(), size_t(3));
+    QVERIFY(r.problems.isEmpty());
+    report = importReport(r);
+    QVERIFY(report.contains(
+        QStringLiteral("コメント 2 件は単語リストに保存できないため取り込みませんでした")));
+    QVERIFY(report.contains(QStringLiteral("品詞「顔文字」の 2 件は「名詞」として取り込みました")));
+}
+
+void TestInterop::fileWithoutEntriesSaysSo_data() {
+    QTest::addColumn<InteropFormat>("format");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << InteropFormat::Mozc << QByteArray();
+    QTest::newRow("only comments") << InteropFormat::Mozc << QByteArray("# one\n# two\n");
+    QTest::newRow("only tabs") << InteropFormat::Text << QByteArray("\t\t\n\t\n");
+    QTest::newRow("skk headers only")
+        << InteropFormat::Skk << QByteArray(";; okuri-ari entries.\n;; okuri-nasi entries.\n");
+}
+
+void TestInterop::fileWithoutEntriesSaysSo() {
+    QFETCH(InteropFormat, format);
+    QFETCH(QByteArray, bytes);
+    const ImportResult r = importWordList(format, bytes);
+    QVERIFY2(r.error.contains(QStringLiteral("一つもありません")), qPrintable(r.error));
+    QVERIFY(r.rows.empty());
 }
 
 void TestInterop::importListsWhatItCannotTake() {
@@ -521,13 +602,13 @@ void TestInterop::importListsWhatItCannotTake() {
     QCOMPARE(r.problems[1].line, 2);
     QCOMPARE(r.problems[2].line, 4); // kept, but said
 
-    // Shift-JIS with a byte that is no character: that line only is listed.
+    // A byte that is no character of any encoding the format comes in: the
+    // file is refused, naming where, and nothing is read.
     const QByteArray sjisFile = sj(u"ほん,本,名詞") + "\r\n\x82\x20,x,y\r\n" + sj(u"き,木,名詞");
     const ImportResult s = importWordList(InteropFormat::Text, sjisFile);
-    QCOMPARE(s.encoding, TextEncoding::ShiftJis);
-    QCOMPARE(s.rows.size(), size_t(2));
-    QCOMPARE(s.problems.size(), 1);
-    QCOMPARE(s.problems[0].line, 2);
+    QVERIFY(s.rows.empty());
+    QVERIFY2(s.error.contains(QStringLiteral("Shift-JIS では 2 行目 (バイト位置 14)")),
+             qPrintable(s.error));
 }
 
 // A row that a saved word list would read back as something else is left out

@@ -61,6 +61,9 @@ private slots:
     void importWritesAWordList();
     void importGuessesTheFormat_data();
     void importGuessesTheFormat();
+    void importReplacesAFileOnlyWithForce();
+    void importTakesTheGivenEncoding_data();
+    void importTakesTheGivenEncoding();
     void duplicatesExitStatus();
     void outputThatIsAnInputIsRefused_data();
     void outputThatIsAnInputIsRefused();
@@ -147,6 +150,48 @@ void TestInteropCli::importGuessesTheFormat() {
         QVERIFY(!QFile::exists(path("out.jmf")));
 }
 
+// An existing file is someone's work: import replaces it only when told to.
+void TestInteropCli::importReplacesAFileOnlyWithForce() {
+    writeFile(path("in.txt"), QString::fromUtf16(u"ほん\t本\t名詞\t\n").toUtf8());
+    const QByteArray other = jmf({QString::fromUtf16(u"き,木,名詞")});
+    writeFile(path("out.jmf"), other);
+    Run r = run(runImport, {QStringLiteral("mozc"), path("out.jmf"), path("in.txt")});
+    QCOMPARE(r.status, InteropExit::FileFailed);
+    QVERIFY2(r.err.contains("--force"), r.err.constData());
+    QCOMPARE(readFile(path("out.jmf")), other);
+    r = run(runImport,
+            {QStringLiteral("--force"), QStringLiteral("mozc"), path("out.jmf"), path("in.txt")});
+    QCOMPARE(r.status, InteropExit::Done);
+    QVERIFY(readFile(path("out.jmf")).endsWith(sj(u"ほん,本,名詞") + "\r\n"));
+}
+
+// The encoding the user names wins over the guess, and the report says so.
+void TestInteropCli::importTakesTheGivenEncoding_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("said");
+    // "かな" in EUC-JP, which reads as half-width katakana in Shift-JIS.
+    QTest::newRow("guessed") << QStringList() << InteropExit::Done << sj(u"EUC-JP (内容から判断)");
+    QTest::newRow("given") << QStringList{QStringLiteral("--encoding"), QStringLiteral("shift-jis")}
+                           << InteropExit::Done << sj(u"Shift-JIS (指定による)");
+    QTest::newRow("given, not valid")
+        << QStringList{QStringLiteral("--encoding=utf-8")} << InteropExit::FileFailed
+        << sj(u"UTF-8 では 1 行目 (バイト位置 0)");
+}
+
+void TestInteropCli::importTakesTheGivenEncoding() {
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QByteArray, said);
+    writeFile(path("in.txt"), QByteArray("\xA4\xAB\xA4\xCA,x\n"));
+    QFile::remove(path("out.jmf"));
+    const Run r = run(
+        runImport, options + QStringList{QStringLiteral("text"), path("out.jmf"), path("in.txt")});
+    QCOMPARE(r.status, status);
+    QVERIFY2(r.err.contains(said), r.err.constData());
+    QCOMPARE(QFile::exists(path("out.jmf")), status == InteropExit::Done);
+}
+
 void TestInteropCli::duplicatesExitStatus() {
     writeFile(path("d.jmf"),
               jmf({QString::fromUtf16(u"ほん,本,名詞"), QString::fromUtf16(u"き,木,名詞"),
@@ -212,10 +257,12 @@ void TestInteropCli::usageErrors() {
     QCOMPARE(run(runExport, {QStringLiteral("ime"), path("o"), path("a.jmf")}).status,
              InteropExit::Usage);
     QCOMPARE(run(runExport, {QStringLiteral("mozc"), path("o")}).status, InteropExit::Usage);
-    QCOMPARE(
-        run(runImport, {QStringLiteral("--force"), QStringLiteral("mozc"), path("o"), path("i")})
-            .status,
-        InteropExit::Usage);
+    QCOMPARE(run(runImport, {QStringLiteral("--encoding"), QStringLiteral("latin-1"),
+                             QStringLiteral("mozc"), path("o"), path("i")})
+                 .status,
+             InteropExit::Usage);
+    QCOMPARE(run(runDuplicates, {QStringLiteral("--force"), path("a.jmf")}).status,
+             InteropExit::Usage);
     QCOMPARE(run(runDuplicates, {}).status, InteropExit::Usage);
 }
 
