@@ -4,16 +4,20 @@
 // to the format's encoding for export, back for import), the least either step
 // can cost. The archive formats (zip, property list) have no such baseline.
 // Ratios are of CPU time. Prints one line per step and one JSON object last.
+// Published dictionaries named as arguments are imported and timed too.
 
 #include "bench/benchsupport.h"
 #include "check/partsofspeech.h"
 #include "document/wordlist.h"
 #include "interop/duplicates.h"
 #include "interop/exporter.h"
+#include "interop/formatguess.h"
 #include "interop/importer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <random>
 #include <unicode/ucnv.h>
@@ -150,6 +154,37 @@ int main(int argc, char *argv[]) {
         json += key("_icu_export_cpu_s", icuExportS) + key("_icu_import_cpu_s", icuImportS) +
                 key("_export_icu_ratio", exportCpuS / icuExportS) +
                 key("_import_icu_ratio", importCpuS / icuImportS);
+    }
+
+    // SKK dictionaries are published in EUC-JP: the same dictionary so.
+    {
+        const ExportResult skk = exportRows(InteropFormat::Skk, cells, ExportOptions{true, {}, {}});
+        const QByteArray euc = icuConvert("EUC-JP", "UTF-8", skk.bytes);
+        const double cpu = cpuNowMs();
+        const ImportResult in = importWordList(InteropFormat::Skk, euc);
+        const double cpuS = (cpuNowMs() - cpu) / 1e3;
+        const double icuS = icuCpuSeconds("windows-31j", "EUC-JP", euc);
+        std::printf("skk EUC-JP import %.3f s = %.1f x ICU alone (%.3f s), %zu rows, %s\n", cpuS,
+                    cpuS / icuS, icuS, in.rows.size(), qPrintable(in.encodingText));
+        json += ",\"skk_eucjp_import_cpu_s\":" + QByteArray::number(cpuS, 'f', 3) +
+                ",\"skk_eucjp_import_icu_ratio\":" + QByteArray::number(cpuS / icuS, 'f', 2);
+    }
+    // A published dictionary named on the command line (SKK-JISYO.L: 4.5 MB).
+    for (const QString &path : app.arguments().mid(1)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+            return 1;
+        }
+        const QByteArray bytes = file.readAll();
+        t.restart();
+        const double cpu = cpuNowMs();
+        const std::optional<InteropFormat> format = guessImportFormat(bytes);
+        const ImportResult in = format ? importWordList(*format, bytes) : ImportResult();
+        std::printf("%s: %.3f s (CPU %.3f s) for %lld bytes, %zu rows, %lld lines left out, %s\n",
+                    qPrintable(QFileInfo(path).fileName()), seconds(t), (cpuNowMs() - cpu) / 1e3,
+                    qlonglong(bytes.size()), in.rows.size(), qlonglong(in.problems.size()),
+                    qPrintable(in.encodingText));
     }
 
     t.restart();

@@ -1,11 +1,13 @@
 // The import of other input methods' word lists on arbitrary bytes: the first
-// byte picks the format (or guessing it), the rest is the file. Nothing may crash, every row that
-// comes out is a grid row of no more than four cells, and the rows, saved as a
-// word list and read back, are exactly the rows imported.
+// byte picks the format (or guessing it) and the encoding (or guessing it), the
+// rest is the file. Nothing may crash, every row that comes out is a grid row
+// of no more than four cells, and the rows, saved as a word list and read back,
+// are exactly the rows imported.
 #include "document/jmfreader.h"
 #include "document/jmfwriter.h"
 #include "document/wordlist.h"
 #include "interop/formatguess.h"
+#include "interop/formatlist.h"
 #include "interop/importer.h"
 #include "interop/posmapping.h"
 
@@ -26,19 +28,24 @@ QByteArrayView cellOf(const PackedRow &row, int col) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0)
         return 0;
-    static constexpr InteropFormat formats[] = {
-        InteropFormat::Mozc,  InteropFormat::MsIme,  InteropFormat::Skk,
-        InteropFormat::Text,  InteropFormat::Atok,   InteropFormat::Kotoeri,
-        InteropFormat::Anthy, InteropFormat::Gboard, InteropFormat::MacOs};
-    constexpr size_t kChoices = std::size(formats) + 1; // the last: guess
+    static const QList<InteropFormat> formats = importFormats();
+    static constexpr TextEncoding encodings[] = {TextEncoding::Utf8, TextEncoding::Utf16Le,
+                                                 TextEncoding::Utf16Be, TextEncoding::ShiftJis,
+                                                 TextEncoding::EucJp};
+    const size_t kChoices = size_t(formats.size()) + 1; // the last: guess
     const QByteArrayView file(reinterpret_cast<const char *>(data + 1),
                               static_cast<qsizetype>(size - 1));
     const size_t choice = data[0] % kChoices;
-    const std::optional<InteropFormat> format =
-        choice < std::size(formats) ? formats[choice] : guessImportFormat(file);
+    const size_t encodingChoice = (data[0] / kChoices) % (std::size(encodings) + 1);
+    ImportOptions options;
+    if (encodingChoice < std::size(encodings))
+        options.encoding = encodings[encodingChoice];
+    const std::optional<InteropFormat> format = choice < size_t(formats.size())
+                                                    ? formats[qsizetype(choice)]
+                                                    : guessImportFormat(file, options.encoding);
     if (!format)
         return 0;
-    const ImportResult result = importWordList(*format, file);
+    const ImportResult result = importWordList(*format, file, options);
     if (!result.error.isEmpty() && !result.rows.empty())
         std::abort(); // a file refused as a whole gives no rows
     for (const PackedRow &row : result.rows) {

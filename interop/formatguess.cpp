@@ -100,9 +100,10 @@ std::optional<InteropFormat> guessImportFormat(QByteArrayView bytes,
         head,
         {TextEncoding::Utf8, TextEncoding::ShiftJis, TextEncoding::EucJp, TextEncoding::Utf16Le},
         encoding);
-    if (!decoded.ok())
-        return std::nullopt;
-    const QList<QStringView> lines = QStringView(decoded.text).split(u'\n');
+    // Headers and the shapes of entries are ASCII: a file that no encoding
+    // reads is still told by them, and its import then says why it is refused.
+    const QString text = decoded.ok() ? decoded.text : QString::fromLatin1(head);
+    const QList<QStringView> lines = QStringView(text).split(u'\n');
     int looked = 0;
     for (qsizetype i = 0; i < lines.size() && looked < kLinesLooked; ++i) {
         const QStringView line = lines[i].trimmed();

@@ -626,7 +626,7 @@ ImportResult importWordList(InteropFormat format, QByteArrayView fileBytes,
     const DecodedFile decoded =
         decodeFile(fileBytes, formatInfo(format).encodings, options.encoding);
     if (!decoded.ok()) {
-        result.error = decodeRefusal(decoded.failures);
+        result.error = decodeRefusal(decoded);
         return result;
     }
     result.encoding = decoded.encoding;

@@ -1,8 +1,7 @@
 #include "interop/plistxml.h"
 
 #include "interop/propertylist.h"
-
-#include <QStringDecoder>
+#include "platform/textcodec.h"
 
 #include <cstring>
 #include <string_view>
@@ -65,7 +64,6 @@ private:
     const char *const m_end;
     PlistXmlError m_error;
     QByteArray m_text; // one key or string, its references resolved
-    QStringDecoder m_utf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 
     bool atEnd() const { return m_p == m_end; }
 
@@ -316,12 +314,12 @@ private:
     }
 
     bool readString(QString &field, int index) {
-        m_utf8.resetState();
-        field = m_utf8(m_text);
-        if (m_utf8.hasError()) {
+        std::optional<QString> text = decodeStrict(m_text, TextEncoding::Utf8);
+        if (!text) {
             m_error = {PlistXmlFailure::NotUtf8, index};
             return false;
         }
+        field = std::move(*text);
         return true;
     }
 

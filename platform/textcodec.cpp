@@ -7,6 +7,8 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cctype>
+#include <limits>
 
 namespace kelvari {
 namespace {
@@ -321,10 +323,14 @@ std::optional<Mark> byteOrderMark(QByteArrayView bytes) {
     return std::nullopt;
 }
 
+struct Cookie {
+    std::optional<TextEncoding> encoding; // none: one this codec does not read
+    QString name;
+};
+
 // The encoding a coding cookie on the first line names, as Emacs writes it:
-// ";; -*- mode: fundamental; coding: euc-jp -*-". The EUC-JIS-2004 of a few
-// dictionaries is EUC-JP for every character that Shift-JIS has as well.
-std::optional<TextEncoding> codingCookie(QByteArrayView bytes) {
+// ";; -*- mode: fundamental; coding: euc-jp -*-".
+std::optional<Cookie> codingCookie(QByteArrayView bytes) {
     qsizetype end = bytes.indexOf('\n');
     if (end < 0)
         end = bytes.size();
@@ -344,15 +350,23 @@ std::optional<TextEncoding> codingCookie(QByteArrayView bytes) {
         if (name.endsWith(eol))
             name.chop(qsizetype(qstrlen(eol)));
     }
-    if (name == "euc-jp" || name == "euc-japan" || name == "eucjp" || name == "japanese-iso-8bit" ||
-        name == "euc-jis-2004" || name == "euc-jisx0213")
-        return TextEncoding::EucJp;
+    if (name.isEmpty())
+        return std::nullopt;
+    const QString shown = QString::fromLatin1(name);
+    if (name == "euc-jp" || name == "euc-japan" || name == "eucjp" || name == "japanese-iso-8bit")
+        return Cookie{TextEncoding::EucJp, shown};
     if (name == "utf-8" || name == "utf8" || name == "utf-8-with-signature" ||
         name == "prefer-utf-8")
-        return TextEncoding::Utf8;
+        return Cookie{TextEncoding::Utf8, shown};
     if (name == "shift_jis" || name == "shift-jis" || name == "sjis" || name == "cp932" ||
         name == "japanese-shift-jis" || name == "japanese-cp932")
-        return TextEncoding::ShiftJis;
+        return Cookie{TextEncoding::ShiftJis, shown};
+    // EUC-JIS-2004 and the like: the same bytes stand for other characters
+    // there than in EUC-JP (0x8F starts JIS X 0213's second plane, not JIS X
+    // 0212), so they are not read as EUC-JP.
+    if (name.startsWith("euc-") || name.startsWith("iso-2022") || name.startsWith("shift_jis-") ||
+        name.startsWith("japanese-"))
+        return Cookie{std::nullopt, shown};
     return std::nullopt;
 }
 
@@ -667,8 +681,13 @@ DecodedFile decodeFile(QByteArrayView bytes, const QList<TextEncoding> &candidat
         decodeAs(mark->encoding, EncodingEvidence::ByteOrderMark, mark->length);
         return result;
     }
-    if (const std::optional<TextEncoding> cookie = codingCookie(bytes)) {
-        decodeAs(*cookie, EncodingEvidence::CodingCookie, 0);
+    if (const std::optional<Cookie> cookie = codingCookie(bytes)) {
+        if (cookie->encoding) {
+            decodeAs(*cookie->encoding, EncodingEvidence::CodingCookie, 0);
+        } else {
+            result.unreadEncoding = cookie->name;
+            result.failures.append({candidates.value(0), 0, 1});
+        }
         return result;
     }
 
@@ -727,9 +746,14 @@ QString describeEncoding(const DecodedFile &decoded) {
     return QStringLiteral("%1 (ほかの文字コードでは読めないため)").arg(name);
 }
 
-QString decodeRefusal(const QList<DecodeFailure> &failures) {
+QString decodeRefusal(const DecodedFile &decoded) {
+    if (!decoded.unreadEncoding.isEmpty())
+        return QStringLiteral("1 行目が文字コード %1 を指定していますが、この文字コードは読めない"
+                              "ため取り込みませんでした (読める文字コード: %2)。UTF-8 に変換して"
+                              "から取り込んでください。")
+            .arg(decoded.unreadEncoding, QStringLiteral("UTF-8, UTF-16, Shift-JIS, EUC-JP"));
     QStringList parts;
-    for (const DecodeFailure &f : failures)
+    for (const DecodeFailure &f : decoded.failures)
         parts << QStringLiteral("%1 では %2 行目 (バイト位置 %3)")
                      .arg(encodingName(f.encoding))
                      .arg(f.line)

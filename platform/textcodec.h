@@ -70,6 +70,8 @@ struct DecodedFile {
     // When no encoding read the file: where each one tried stopped, in the
     // order tried. `text` is empty then.
     QList<DecodeFailure> failures;
+    // A coding cookie named this encoding, which is not read ("euc-jis-2004").
+    QString unreadEncoding;
     bool ok() const { return failures.isEmpty(); }
 };
 
@@ -84,7 +86,7 @@ QString describeEncoding(const DecodedFile &decoded);
 
 // The refusal for a file no encoding reads: the line and byte offset where
 // each encoding tried stopped.
-QString decodeRefusal(const QList<DecodeFailure> &failures);
+QString decodeRefusal(const DecodedFile &decoded);
 
 namespace sjis {
 

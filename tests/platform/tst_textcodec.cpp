@@ -204,10 +204,18 @@ private slots:
             QCOMPARE(f.offset, 6);
             QCOMPARE(f.line, 3);
         }
-        const QString message = decodeRefusal(decoded.failures);
+        const QString message = decodeRefusal(decoded);
         QVERIFY2(message.contains(QStringLiteral("UTF-8 では 3 行目 (バイト位置 6)")),
                  qPrintable(message));
         QVERIFY(message.contains(QStringLiteral("EUC-JP")));
+
+        // EUC-JIS-2004 shares EUC-JP's bytes but not all their characters: not read as it.
+        const DecodedFile jis2004 = decodeFile(
+            QByteArray(";; -*- coding: euc-jis-2004 -*-\n\xA4\xA2 /\x8F\xA1\xA1/\n"),
+            {TextEncoding::EucJp, TextEncoding::Utf8});
+        QVERIFY(!jis2004.ok());
+        QCOMPARE(jis2004.unreadEncoding, QStringLiteral("euc-jis-2004"));
+        QVERIFY(decodeRefusal(jis2004).contains(QStringLiteral("euc-jis-2004")));
     }
 };
 
