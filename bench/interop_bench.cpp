@@ -159,7 +159,8 @@ int main(int argc, char *argv[]) {
     // SKK dictionaries are published in EUC-JP: the same dictionary so.
     {
         const ExportResult skk = exportRows(InteropFormat::Skk, cells, ExportOptions{true, {}, {}});
-        const QByteArray euc = icuConvert("EUC-JP", "UTF-8", skk.bytes);
+        QByteArray euc = icuConvert("EUC-JP", "UTF-8", skk.bytes);
+        euc.replace("coding: utf-8", "coding: euc-jp");
         const double cpu = cpuNowMs();
         const ImportResult in = importWordList(InteropFormat::Skk, euc);
         const double cpuS = (cpuNowMs() - cpu) / 1e3;
