@@ -1,8 +1,12 @@
 // The zip and property-list readers on arbitrary bytes: the first byte picks
-// the reader, the rest is the file. Nothing may crash; a member that is read
+// the reader, the rest is the file. Nothing may crash or run out of memory (run
+// with a memory limit: a binary list whose objects refer to each other many
+// times stands for a tree far larger than itself); a member that is read
 // comes back unchanged through the writer, and so does every list of entries
 // that a property list can hold. An XML property list that libplist reads as
-// well gives the same entries as through libplist's binary form.
+// well gives the same entries as through libplist's binary form. One choice
+// puts the binary header in front, so that mutations work on the objects,
+// offsets and trailer rather than on the header.
 #include "interop/propertylist.h"
 #include "interop/ziparchive.h"
 
@@ -82,15 +86,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     const QByteArrayView file(reinterpret_cast<const char *>(data + 1),
                               static_cast<qsizetype>(size - 1));
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0:
         zipRoundTrip(file);
         break;
     case 1:
         plistRoundTrip(file);
         break;
-    default:
+    case 2:
         plistAgreesWithLibplist(file);
+        break;
+    default:
+        plistRoundTrip(QByteArray("bplist00").append(file));
     }
     return 0;
 }

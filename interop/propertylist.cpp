@@ -1,5 +1,6 @@
 #include "interop/propertylist.h"
 
+#include "interop/binaryplistwalk.h"
 #include "interop/plistxml.h"
 
 #include <QStringDecoder>
@@ -14,6 +15,20 @@ namespace {
 
 // Larger files are refused before parsing; no word list comes near it.
 constexpr qsizetype maxPlistSize = qsizetype(512) * 1024 * 1024;
+
+// libplist builds a copy of an object for every reference to it, so a binary
+// list may stand for a tree far larger than itself. Counted as the walk counts
+// it (a node per use, and a string or data one more per 16 of the bytes each
+// copy holds again), a list that shares nothing comes to at most one per byte
+// of the file: every node but the top is reached through a reference of at
+// least a byte. Eight per byte leaves room for writers that share strings and
+// small containers, while what libplist builds stays within a fixed multiple
+// of the file; the constant covers tiny files.
+constexpr quint64 expandedPerByte = 8;
+constexpr quint64 expandedBase = 4096;
+// libplist descends one call per level and checks the whole path at each, so
+// its stack and time grow with the depth; a user dictionary is 3 levels deep.
+constexpr int maxPlistDepth = 256;
 
 struct PlistFreer {
     void operator()(plist_t node) const { plist_free(node); }
@@ -48,6 +63,16 @@ QString unreadable() {
         u"プロパティリストではないか、壊れています（XML 形式とバイナリ形式を読めます）");
 }
 
+QString tooLarge() {
+    return QString::fromUtf16(u"プロパティリストの展開後の大きさがファイルに比べて大きすぎるため"
+                              u"読み込みません（同じ項目を何度も参照しています）");
+}
+
+QString tooDeep() {
+    return QString::fromUtf16(u"プロパティリストの入れ子が深すぎるため読み込みません（") +
+           QString::number(maxPlistDepth) + QString::fromUtf16(u" 段まで読めます）");
+}
+
 QString notAnArray() {
     return QString::fromUtf16(
         u"ユーザ辞書のプロパティリストではありません（最上位が項目の配列ではありません）");
@@ -58,8 +83,20 @@ QString notUtf8(int index) {
            QString::fromUtf16(u"番目の項目に UTF-8 として読めない文字があります");
 }
 
-// The binary form, through libplist.
+// The binary form, through libplist once its structure is known to be safe to hand over.
 std::optional<std::vector<PlistEntry>> readBinary(QByteArrayView bytes, QString *error) {
+    const BinaryPlistLimits limits{quint64(bytes.size()) * expandedPerByte + expandedBase,
+                                   maxPlistDepth};
+    switch (walkBinaryPlist(bytes, limits)) {
+    case BinaryPlistShape::Sound:
+        break;
+    case BinaryPlistShape::Malformed:
+        return fail(error, unreadable());
+    case BinaryPlistShape::TooLarge:
+        return fail(error, tooLarge());
+    case BinaryPlistShape::TooDeep:
+        return fail(error, tooDeep());
+    }
     plist_t parsed = nullptr;
     plist_from_bin(bytes.data(), uint32_t(bytes.size()), &parsed);
     const PlistRoot root(parsed);

@@ -1,7 +1,10 @@
 // The macOS user dictionary as a property list: written as the macOS tool
 // writes it, read back from XML and binary unchanged; elements without a key
 // are given back for the caller to list, and files that are no such list are
-// refused with a reason.
+// refused with a reason. A binary list whose objects are shared so that it
+// stands for a tree far larger than the file, or that nests too deep, is
+// refused before libplist builds that tree; so is one that refers outside
+// itself or in a loop.
 
 #include "interop/propertylist.h"
 
@@ -54,6 +57,71 @@ QByteArray toBinary(const QByteArray &xml) {
     return bytes;
 }
 
+// Binary lists libplist would not write: objects given already encoded, the
+// first the top; offsets as wide as the file needs.
+QByteArray binaryPlist(const QByteArrayList &objects, int refSize = 1) {
+    QByteArray out = "bplist00";
+    QList<qsizetype> offsets;
+    for (const QByteArray &object : objects) {
+        offsets << out.size();
+        out += object;
+    }
+    const qsizetype tableAt = out.size();
+    const int offsetSize = tableAt < 0x100 ? 1 : tableAt < 0x10000 ? 2 : 4;
+    const auto appendNumber = [&out](quint64 value, int width) {
+        for (int shift = (width - 1) * 8; shift >= 0; shift -= 8)
+            out += char(value >> shift & 0xFF);
+    };
+    for (qsizetype offset : offsets)
+        appendNumber(quint64(offset), offsetSize);
+    out += QByteArray(6, '\0');
+    out += char(offsetSize);
+    out += char(refSize);
+    appendNumber(quint64(objects.size()), 8);
+    appendNumber(0, 8);
+    appendNumber(quint64(tableAt), 8);
+    return out;
+}
+
+// A marker with its count; 15 or more follows as a 2-byte integer.
+QByteArray bplistMarker(int kind, qsizetype count) {
+    if (count < 15)
+        return QByteArray(1, char(kind << 4 | int(count)));
+    const char bytes[] = {char(kind << 4 | 0xF), char(0x11), char(count >> 8), char(count & 0xFF)};
+    return QByteArray(bytes, sizeof bytes);
+}
+
+QByteArray bplistString(const QByteArray &ascii) {
+    return bplistMarker(0x5, ascii.size()) + ascii;
+}
+
+QByteArray bplistArray(const QList<int> &refs, int refSize = 1) {
+    QByteArray out = bplistMarker(0xA, refs.size());
+    for (int ref : refs)
+        for (int shift = (refSize - 1) * 8; shift >= 0; shift -= 8)
+            out += char(ref >> shift & 0xFF);
+    return out;
+}
+
+// Keys' references, then the values'.
+QByteArray bplistDict(const QList<int> &refs, int refSize = 1) {
+    QByteArray out = bplistArray(refs, refSize);
+    out[0] = char(0xD0 | refs.size() / 2);
+    return out;
+}
+
+// A top array of an entry a|A and arrays nested under it to `depth` levels in all.
+QByteArray nestedTo(int depth) {
+    // 0 the top, 1 the entry, 2 to 5 its keys and strings, 6 on the nested arrays.
+    QByteArrayList objects{bplistArray({1, 6}, 2),   bplistDict({2, 3, 4, 5}, 2),
+                           bplistString("shortcut"), bplistString("phrase"),
+                           bplistString("a"),        bplistString("A")};
+    for (int level = 2; level < depth; ++level)
+        objects << bplistArray({int(objects.size()) + 1}, 2);
+    objects << bplistArray({}, 2);
+    return binaryPlist(objects, 2);
+}
+
 } // namespace
 
 class TestPropertyList : public QObject {
@@ -66,6 +134,8 @@ private slots:
     void elementsWithoutKeysComeBack();
     void xmlForms_data();
     void xmlForms();
+    void binarySharedAndNested_data();
+    void binarySharedAndNested();
     void refused_data();
     void refused();
     void canHold_data();
@@ -185,6 +255,52 @@ void TestPropertyList::xmlForms() {
     QCOMPARE(pairsOf(*back), numbered(pairs));
 }
 
+void TestPropertyList::binarySharedAndNested_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("pairs"); // shortcut|phrase
+
+    // Entry i has its own reading and shares the phrase and both keys.
+    QByteArrayList objects{
+        {}, bplistString("shortcut"), bplistString("phrase"), bplistString("word")};
+    QList<int> top;
+    QStringList pairs;
+    for (int i = 0; i < 1000; ++i) {
+        top << int(objects.size());
+        objects << bplistDict({1, 2, int(objects.size()) + 1, 3}, 2);
+        objects << bplistString("r" + QByteArray::number(i));
+        pairs << u'r' + QString::number(i) + QStringLiteral("|word");
+    }
+    objects[0] = bplistArray(top, 2);
+    QTest::newRow("one phrase object for 1000 entries") << binaryPlist(objects, 2) << pairs;
+
+    QTest::newRow("one entry object 300 times")
+        << binaryPlist({bplistArray(QList<int>(300, 1)), bplistDict({2, 3, 4, 5}),
+                        bplistString("shortcut"), bplistString("phrase"), bplistString("a"),
+                        bplistString("A")})
+        << QStringList(300, QStringLiteral("a|A"));
+    QTest::newRow("nested as deep as is read")
+        << nestedTo(256) << QStringList{QStringLiteral("a|A"), QStringLiteral("|")};
+    // Long keys and strings take their counts from an integer after the marker.
+    QTest::newRow("every kind of value, through libplist")
+        << toBinary(xmlPlist(
+               "<array><dict><key>a key longer than fifteen</key><array><real>1.5</real>"
+               "<date>2024-01-02T03:04:05Z</date><data>AAECAwQFBgcICQoLDA0ODxAR</data>"
+               "<true/><false/><integer>-1</integer><integer>18446744073709551615</integer>"
+               "<dict/></array><key>shortcut</key><string>" +
+               QString::fromUtf16(u"ながいよみがなのながいよみがなのながいよみがな").toUtf8() +
+               "</string><key>phrase</key><string>x</string></dict></array>"))
+        << QStringList{QString::fromUtf16(u"ながいよみがなのながいよみがなのながいよみがな|x")};
+}
+
+void TestPropertyList::binarySharedAndNested() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, pairs);
+    QString error;
+    const auto back = readUserDictionaryPlist(bytes, &error);
+    QVERIFY2(back, qPrintable(error));
+    QCOMPARE(pairsOf(*back), numbered(pairs));
+}
+
 void TestPropertyList::refused_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("error");
@@ -192,6 +308,11 @@ void TestPropertyList::refused_data() {
         u"プロパティリストではないか、壊れています（XML 形式とバイナリ形式を読めます）");
     const QString notArray = QString::fromUtf16(
         u"ユーザ辞書のプロパティリストではありません（最上位が項目の配列ではありません）");
+    const QString tooLarge =
+        QString::fromUtf16(u"プロパティリストの展開後の大きさがファイルに比べて大きすぎるため"
+                           u"読み込みません（同じ項目を何度も参照しています）");
+    const QString tooDeep = QString::fromUtf16(
+        u"プロパティリストの入れ子が深すぎるため読み込みません（256 段まで読めます）");
     const QByteArray good = writeUserDictionaryPlist(entriesOf({QStringLiteral("a|A")}));
 
     QTest::newRow("no bytes") << QByteArray() << unreadable;
@@ -201,6 +322,34 @@ void TestPropertyList::refused_data() {
         << xmlPlist("<array><dict><key>phrase</key><string>A</dict></array>") << unreadable;
     QTest::newRow("binary cut short") << toBinary(good).left(20) << unreadable;
     QTest::newRow("binary header only") << QByteArray("bplist00") << unreadable;
+
+    // A tree of 2^41 strings in 234 bytes: each array refers to the next twice.
+    QByteArrayList doubling;
+    for (int i = 0; i < 41; ++i)
+        doubling << bplistArray({i + 1, i + 1});
+    doubling << bplistString("abcdefghijklmnopqrstuvwxyz");
+    QTest::newRow("binary arrays each referring to the next twice")
+        << binaryPlist(doubling) << tooLarge;
+    // Each reference copies the string's 16 KB again.
+    QTest::newRow("binary long string referred to 1000 times")
+        << binaryPlist({bplistArray(QList<int>(1000, 1), 2), bplistString(QByteArray(16384, 'x'))},
+                       2)
+        << tooLarge;
+    QTest::newRow("binary nested deeper than is read") << nestedTo(257) << tooDeep;
+    QTest::newRow("binary reference loop")
+        << binaryPlist({bplistArray({1}), bplistArray({2}), bplistArray({1})}) << unreadable;
+    QTest::newRow("binary reference past the last object")
+        << binaryPlist({bplistArray({1, 2}), bplistString("a")}) << unreadable;
+    const QByteArray small = binaryPlist({bplistArray({1}), bplistString("a")});
+    QByteArray offsetIntoTable = small;
+    offsetIntoTable[offsetIntoTable.size() - 32 - 1] = char(small.size() - 32 - 2);
+    QTest::newRow("binary object offset into the offset table") << offsetIntoTable << unreadable;
+    QByteArray noRefWidth = small;
+    noRefWidth[noRefWidth.size() - 32 + 7] = 0;
+    QTest::newRow("binary references of no bytes") << noRefWidth << unreadable;
+    QByteArray stringPastEnd = small;
+    stringPastEnd[10] = char(0x5E);
+    QTest::newRow("binary string running into the offset table") << stringPastEnd << unreadable;
     QTest::newRow("tags that do not match")
         << xmlPlist("<array><dict><key>phrase</string></dict></array>") << unreadable;
     QTest::newRow("element in a string")
