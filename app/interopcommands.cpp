@@ -1,5 +1,7 @@
 #include "app/interopcommands.h"
 
+#include "app/importreportdialog.h"
+
 #include "document/fileio.h"
 #include "document/mainwindowstate.h"
 #include "document/wordlist.h"
@@ -7,6 +9,7 @@
 #include "interop/duplicates.h"
 #include "interop/exporter.h"
 #include "interop/formatguess.h"
+#include "interop/formatlist.h"
 #include "interop/importer.h"
 #include "platform/atomicfile.h"
 #include "platform/dialogs.h"
@@ -26,48 +29,37 @@ namespace kelvari {
 
 namespace {
 
-// The import's filters follow exportFormats() and plain text; the last one, chosen
-// at first, guesses the format.
-QList<InteropFormat> importFormats() {
-    return exportFormats() << InteropFormat::Text;
-}
-
-// The file-name pattern of a format's files.
-QString patternOf(InteropFormat format) {
-    switch (format) {
-    case InteropFormat::Gboard:
-        return QStringLiteral("*.zip");
-    case InteropFormat::MacOs:
-        return QStringLiteral("*.plist");
-    case InteropFormat::Text:
-        return QStringLiteral("*.txt *.csv *.tsv");
-    default:
-        return QStringLiteral("*.txt");
-    }
-}
-
 // The name with the suffix of the format's files added when it has none.
 QString withSuffix(const QString &fileName, InteropFormat format) {
     if (!QFileInfo(fileName).suffix().isEmpty())
         return fileName;
-    return fileName + u'.' + patternOf(format).section(u' ', 0, 0).sliced(2);
+    return fileName + u'.' + formatInfo(format).suffixes.value(0);
 }
 
 QString filterOf(InteropFormat format) {
-    if (format == InteropFormat::Text)
-        return QStringLiteral("テキスト (タブ・カンマ区切り) (%1)").arg(patternOf(format));
-    return QStringLiteral("%1 形式 (%2)").arg(interopFormatName(format), patternOf(format));
+    return QStringLiteral("%1 (%2)").arg(formatInfo(format).label, filePatternOf(format));
+}
+
+// The encodings an import may be told to read a file in; the first, chosen
+// at first, leaves it to the file.
+const QList<std::optional<TextEncoding>> &encodingChoices() {
+    static const QList<std::optional<TextEncoding>> choices{
+        std::nullopt, TextEncoding::EucJp, TextEncoding::ShiftJis, TextEncoding::Utf8,
+        TextEncoding::Utf16Le};
+    return choices;
+}
+
+QStringList encodingChoiceLabels() {
+    QStringList labels;
+    for (const std::optional<TextEncoding> &choice : encodingChoices())
+        labels << (choice ? (*choice == TextEncoding::Utf16Le ? QStringLiteral("UTF-16")
+                                                              : encodingName(*choice))
+                          : QStringLiteral("自動判別"));
+    return labels;
 }
 
 // A message box holds a screenful; the rest is counted, never dropped silently.
 constexpr int kListedLines = 30;
-
-QString listed(const QStringList &lines) {
-    QStringList shown = lines.mid(0, kListedLines);
-    if (lines.size() > kListedLines)
-        shown << QStringLiteral("ほか %1 件").arg(lines.size() - kListedLines);
-    return shown.join(u'\n');
-}
 
 // The report lines (CP932) as listed() shows them; only the lines shown are decoded.
 QString listed(const QList<QByteArray> &lines) {
@@ -186,27 +178,48 @@ void InteropCommands::mmImportClick() {
         return;
     const bool guess = answer->filterIndex == formats.size();
 
-    ImportResult imported;
+    QByteArray bytes;
+    std::optional<InteropFormat> format;
     try {
-        const QByteArray bytes = readWholeFile(answer->fileName);
-        const std::optional<InteropFormat> format =
-            guess ? guessImportFormat(bytes) : formats[answer->filterIndex];
-        if (!format) {
-            message(formatGuessRefusal(), true);
-            return;
-        }
-        imported = importWordList(*format, bytes);
+        bytes = readWholeFile(answer->fileName);
     } catch (const AppError &e) {
         message(e.message(), true);
         return;
     }
-    if (!imported.error.isEmpty()) {
+    format = guess ? guessImportFormat(bytes) : formats[answer->filterIndex];
+    if (!format) {
+        message(formatGuessRefusal(), true);
+        return;
+    }
+    ImportResult imported = importWordList(*format, bytes);
+    if (!imported.error.isEmpty() && !imported.unreadText) {
         message(imported.error, true);
         return;
     }
-    const int count = int(imported.rows.size());
+
+    // The whole report before anything goes in, with the encoding to read the
+    // file in: a guess the user can overrule.
+    const auto reportOf = [](const ImportResult &result) {
+        return result.error.isEmpty() ? importReport(result) : QStringList{result.error};
+    };
+    ImportReportDialog confirm(
+        m.dialogs, m.owner,
+        QStringLiteral("インポート - %1").arg(QFileInfo(answer->fileName).fileName()),
+        reportOf(imported));
+    confirm.offerImport(encodingChoiceLabels(), *format != InteropFormat::MacOs);
+    confirm.setImportEnabled(!imported.rows.empty());
+    QObject::connect(&confirm, &ImportReportDialog::encodingChosen, &confirm, [&](int index) {
+        ImportOptions options;
+        options.encoding = encodingChoices().value(index);
+        imported = importWordList(*format, bytes, options);
+        confirm.setLines(reportOf(imported));
+        confirm.setImportEnabled(!imported.rows.empty());
+    });
+    if (m.dialogs.execModal(confirm) != QDialog::Accepted || imported.rows.empty())
+        return;
+
     AppendResult placed;
-    if (count > 0) {
+    {
         const auto bulk = m.grid.bulkChange();
         placed = appendImportedRows(m.table, std::move(imported.rows), m.state.MaxRow);
     }
@@ -215,18 +228,6 @@ void InteropCommands::mmImportClick() {
         if (m.afterImport)
             m.afterImport();
     }
-
-    QString text = count > 0 ? QStringLiteral("%1 件をインポートしました (%2 行目から)。")
-                                   .arg(count)
-                                   .arg(placed.firstRow)
-                             : QStringLiteral("インポートできる行がありませんでした。");
-    if (!imported.problems.isEmpty()) {
-        QStringList lines;
-        for (const ImportProblem &problem : imported.problems)
-            lines << formatImportProblem(problem);
-        text += QStringLiteral("\n次の行は読み込めませんでした。\n") + listed(lines);
-    }
-    message(text, count == 0);
 }
 
 void InteropCommands::mmDuplicatesClick() {

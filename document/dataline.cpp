@@ -5,6 +5,8 @@
 #include "grid/cellstore.h"
 #include "platform/sjis.h"
 
+#include <algorithm>
+
 namespace kelvari {
 namespace {
 
@@ -90,7 +92,9 @@ FieldScan scanField(QByteArrayView text) {
 }
 
 bool endsTheLineOrFile(QByteArrayView text) {
-    return text.contains('\r') || text.contains('\x1A');
+    // One pass of its own: two searches through QByteArrayView cost more than
+    // the rest of the check on a field of a few bytes.
+    return std::any_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\x1A'; });
 }
 
 // A quote character is one byte when it is "'" or '"'; anything else is taken

@@ -1,12 +1,27 @@
 #include "interop/fieldsplit.h"
 
+#include <algorithm>
+
 namespace kelvari {
+
+namespace {
+
+// QStringView::indexOf(QChar) goes the long way round through the substring
+// search; a line's fields are short.
+qsizetype indexOfChar(QStringView line, char16_t c, qsizetype from) {
+    const char16_t *const begin = line.utf16();
+    const char16_t *const end = begin + line.size();
+    const char16_t *const at = std::find(begin + from, end, c);
+    return at == end ? -1 : at - begin;
+}
+
+} // namespace
 
 Fields splitFields(QStringView line, QChar separator) {
     Fields fields;
     qsizetype start = 0;
     while (fields.count < 3) {
-        const qsizetype end = line.indexOf(separator, start);
+        const qsizetype end = indexOfChar(line, separator.unicode(), start);
         fields.at[size_t(fields.count++)] =
             line.sliced(start, (end < 0 ? line.size() : end) - start);
         if (end < 0)

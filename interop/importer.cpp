@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <deque>
 #include <optional>
 
@@ -149,7 +150,8 @@ public:
             endAnthyEntry(AnthyAfter::Nothing);
         if (isBlank(text))
             return;
-        if (text.contains(QChar(0)))
+        if (std::find(text.utf16(), text.utf16() + text.size(), u'\0') !=
+            text.utf16() + text.size())
             return problem(number, reasonText(u"NUL 文字を含みます"));
         switch (m_format) {
         case InteropFormat::Mozc:
@@ -485,16 +487,18 @@ QString entryText(const Entry &e) {
 void takeRows(QByteArrayView bytes, const Entry *first, std::vector<PackedRow> &rows,
               QList<ImportProblem> &problems) {
     const Entry *entry = first;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\n')
-            continue;
-        const QByteArrayView line = bytes.sliced(start, i - start);
-        const qsizetype a = line.indexOf('\0');
-        const qsizetype b = line.lastIndexOf('\0');
-        const QByteArrayView reading = line.first(a);
-        const QByteArrayView word = line.sliced(a + 1, b - a - 1);
-        const QByteArrayView pos = line.sliced(b + 1);
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    // Each entry is "reading NUL word NUL part of speech LF".
+    while (p < end) {
+        const auto *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+        if (!lf)
+            break;
+        const auto *a = static_cast<const char *>(std::memchr(p, '\0', size_t(lf - p)));
+        const auto *b = static_cast<const char *>(std::memchr(a + 1, '\0', size_t(lf - a - 1)));
+        const QByteArrayView reading(p, a - p);
+        const QByteArrayView word(a + 1, b - a - 1);
+        const QByteArrayView pos(b + 1, lf - b - 1);
         const DataLineFault fault = dataLineFault(reading, word, pos);
         if (fault == DataLineFault::None)
             rows.push_back(CellStore::packRow({QByteArrayView(), reading, word, pos}));
@@ -502,7 +506,7 @@ void takeRows(QByteArrayView bytes, const Entry *first, std::vector<PackedRow> &
             problems.append({entry->line, entryText(*entry), dataLineFaultText(fault), false,
                              QString::fromUtf16(u"単語リストの行にすると別の行になる")});
         ++entry;
-        start = i + 1;
+        p = lf + 1;
     }
 }
 
@@ -627,6 +631,7 @@ ImportResult importWordList(InteropFormat format, QByteArrayView fileBytes,
         decodeFile(fileBytes, formatInfo(format).encodings, options.encoding);
     if (!decoded.ok()) {
         result.error = decodeRefusal(decoded);
+        result.unreadText = true;
         return result;
     }
     result.encoding = decoded.encoding;

@@ -51,6 +51,7 @@ struct ImportResult {
     // Set when the file as a whole cannot be read (no zip archive, no encoding
     // reads it, no entries at all); nothing was read then.
     QString error;
+    bool unreadText = false; // the error is that no encoding tried reads the text
     TextEncoding encoding = TextEncoding::Utf8;
     QString encodingText; // the encoding and why: "EUC-JP (先頭行の coding 指定による)"
     // Grid rows: column 0 empty, then reading, word, part of speech (CP932).

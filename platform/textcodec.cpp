@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <limits>
 
 namespace kelvari {
@@ -41,6 +42,16 @@ qsizetype firstInvalidUtf8(QByteArrayView bytes) {
     const auto *p = begin;
     const auto *const end = p + bytes.size();
     while (p < end) {
+        // Runs of ASCII eight bytes at a time: most of a word list's bytes.
+        while (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;
@@ -200,11 +211,13 @@ std::optional<QString> legacyExact(QByteArrayView bytes, TextEncoding encoding, 
     return text;
 }
 
-std::optional<QString> decodeLegacy(QByteArrayView bytes, TextEncoding encoding, qsizetype *badAt) {
+// `shaped`: the caller has found the bytes well shaped already.
+std::optional<QString> decodeLegacy(QByteArrayView bytes, TextEncoding encoding, qsizetype *badAt,
+                                    bool shaped = false) {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
     const CharLength length = encoding == TextEncoding::ShiftJis ? &shiftJisLength : &eucJpLength;
-    const qsizetype misshapen = firstMisshapen(bytes, length);
+    const qsizetype misshapen = shaped ? -1 : firstMisshapen(bytes, length);
     if (misshapen >= 0) {
         if (badAt)
             *badAt = misshapen;
@@ -216,6 +229,23 @@ std::optional<QString> decodeLegacy(QByteArrayView bytes, TextEncoding encoding,
     if (!failed && !suspicious(text))
         return text;
     return legacyExact(bytes, encoding, badAt);
+}
+
+// UTF-8 decoded, none when some byte is none of it. The decoder puts U+FFFD
+// where bytes are no character; only then is the file walked to find where
+// (the text may hold U+FFFD itself).
+std::optional<QString> decodeUtf8(QByteArrayView bytes, qsizetype *badAt) {
+    QString text = QString::fromUtf8(bytes);
+    const auto *const begin = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const end = begin + text.size();
+    if (std::find(begin, end, char16_t(QChar::ReplacementCharacter)) == end)
+        return text;
+    const qsizetype bad = firstInvalidUtf8(bytes);
+    if (bad < 0)
+        return text;
+    if (badAt)
+        *badAt = bad;
+    return std::nullopt;
 }
 
 // 1-based line of `offset`: line ends are LF, CR LF or CR (in every encoding
@@ -499,8 +529,10 @@ std::optional<QByteArray> encodeIfPossible(QStringView text) {
     if (isAscii(text))
         return text.toLatin1();
     bool failed = false;
-    QByteArray bytes = hasOtherForm(text) ? encodeChecked(inTableForms(text), failed)
-                                          : encodeChecked(text, failed);
+    QByteArray bytes = encodeChecked(text, failed);
+    // The table has no code for the other forms: only text that failed holds them.
+    if (failed && hasOtherForm(text))
+        bytes = encodeChecked(inTableForms(text), failed);
     if (failed)
         return std::nullopt;
     return bytes;
@@ -586,19 +618,21 @@ QStringList encodingUserNames() {
             QStringLiteral("utf-16")};
 }
 
-std::optional<QString> decodeStrict(QByteArrayView bytes, TextEncoding encoding,
-                                    DecodeFailure *failure, qsizetype offsetBase) {
+namespace {
+
+// Decodes what may be text of `encoding`; `shaped` when the shape of its
+// bytes was checked already, so that a large file is walked once less.
+std::optional<QString> decodeChecked(QByteArrayView bytes, TextEncoding encoding,
+                                     DecodeFailure *failure, qsizetype offsetBase, bool shaped) {
     qsizetype badAt = -1;
     std::optional<QString> text;
     switch (encoding) {
     case TextEncoding::Utf8:
-        badAt = firstInvalidUtf8(bytes);
-        if (badAt < 0)
-            text = QString::fromUtf8(bytes);
+        text = decodeUtf8(bytes, &badAt);
         break;
     case TextEncoding::Utf16Le:
     case TextEncoding::Utf16Be:
-        badAt = firstInvalidUtf16(bytes, encoding == TextEncoding::Utf16Le);
+        badAt = shaped ? -1 : firstInvalidUtf16(bytes, encoding == TextEncoding::Utf16Le);
         if (badAt < 0) {
             QStringDecoder dec(utf16Of(encoding), QStringConverter::Flag::Stateless);
             text = dec.decode(bytes);
@@ -606,12 +640,19 @@ std::optional<QString> decodeStrict(QByteArrayView bytes, TextEncoding encoding,
         break;
     case TextEncoding::ShiftJis:
     case TextEncoding::EucJp:
-        text = decodeLegacy(bytes, encoding, &badAt);
+        text = decodeLegacy(bytes, encoding, &badAt, shaped);
         break;
     }
     if (!text && failure)
         *failure = {encoding, offsetBase + badAt, lineAt(bytes, badAt, encoding)};
     return text;
+}
+
+} // namespace
+
+std::optional<QString> decodeStrict(QByteArrayView bytes, TextEncoding encoding,
+                                    DecodeFailure *failure, qsizetype offsetBase) {
+    return decodeChecked(bytes, encoding, failure, offsetBase, false);
 }
 
 QByteArray encodeUnicode(QStringView text, TextEncoding encoding) {
@@ -650,9 +691,11 @@ DecodedFile decodeFile(QByteArrayView bytes, const QList<TextEncoding> &candidat
                        std::optional<TextEncoding> given) {
     DecodedFile result;
     const std::optional<Mark> mark = byteOrderMark(bytes);
-    const auto decodeAs = [&](TextEncoding encoding, EncodingEvidence evidence, qsizetype skip) {
+    const auto decodeAs = [&](TextEncoding encoding, EncodingEvidence evidence, qsizetype skip,
+                              bool shaped = false) {
         DecodeFailure failure;
-        std::optional<QString> text = decodeStrict(bytes.sliced(skip), encoding, &failure, skip);
+        std::optional<QString> text =
+            decodeChecked(bytes.sliced(skip), encoding, &failure, skip, shaped);
         if (text) {
             result.encoding = encoding;
             result.evidence = evidence;
@@ -697,6 +740,10 @@ DecodedFile decodeFile(QByteArrayView bytes, const QList<TextEncoding> &candidat
         TextEncoding encoding;
         long long score;
     };
+    if (candidates.size() == 1) {
+        decodeAs(candidates.front(), EncodingEvidence::OnlyReading, 0);
+        return result;
+    }
     std::vector<Fit> fits;
     QList<DecodeFailure> misfits;
     for (TextEncoding encoding : candidates) {
@@ -718,7 +765,7 @@ DecodedFile decodeFile(QByteArrayView bytes, const QList<TextEncoding> &candidat
     const EncodingEvidence evidence =
         fits.size() > 1 ? EncodingEvidence::Content : EncodingEvidence::OnlyReading;
     for (const Fit &fit : fits) {
-        if (decodeAs(fit.encoding, evidence, 0))
+        if (decodeAs(fit.encoding, evidence, 0, true))
             return result;
     }
     result.failures += misfits;

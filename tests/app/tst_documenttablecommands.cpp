@@ -3,6 +3,7 @@
 // reaches, the grid here shows a copy of it, which must stay as it was.
 
 #include "app/commandrunner.h"
+#include "app/importreportdialog.h"
 #include "app/searchcommands.h"
 #include "app/searchrequest.h"
 #include "app/tfrmjisho.h"
@@ -117,7 +118,10 @@ private slots:
         if (command == u"import") {
             const QString path = f.root.filePath(QStringLiteral("in.txt"));
             QVERIFY(writeFileBytes(path, QStringLiteral("い\t伊\t名詞\t\n").toUtf8()));
-            f.dialogs.expectOpenFile(path, 0).expectMessage(QStringLiteral("1 件をインポート"));
+            f.dialogs.expectOpenFile(path, 0).expectModal([](QDialog &dialog) {
+                static_cast<ImportReportDialog &>(dialog).btnImport()->click();
+                return dialog.result();
+            });
             f.trigger("mmImport");
         } else if (command.startsWith(u"remove duplicates")) {
             f.removeDuplicates();

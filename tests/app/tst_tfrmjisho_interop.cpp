@@ -1,6 +1,7 @@
 // The main window's export, import and duplicate search, driven through the
 // menu items on the real window with scripted dialogs.
 
+#include "app/importreportdialog.h"
 #include "app/tfrmjisho.h"
 #include "app/tfrmjisho_form.h"
 #include "document/documentcommands.h"
@@ -10,6 +11,7 @@
 #include "tests/app/windowfixture.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QListWidget>
@@ -122,10 +124,22 @@ private slots:
         f.window->documentCommands().RecordSnapshot();
         const QString path = f.root.filePath(QStringLiteral("in.txt"));
         QVERIFY(writeFileBytes(path, file));
-        f.dialogs.expectOpenFile(path, filterIndex).expectMessage(QStringLiteral("2行目"));
+        // The whole report comes first; nothing is in the table until 取り込む.
+        QString report;
+        bool tableUntouched = false;
+        f.dialogs.expectOpenFile(path, filterIndex).expectModal([&](QDialog &dialog) {
+            auto &confirm = static_cast<ImportReportDialog &>(dialog);
+            report = confirm.reportText();
+            tableUntouched = f.rowText(4) == QStringLiteral("||");
+            confirm.btnImport()->click();
+            return dialog.result();
+        });
         f.trigger("mmImport");
         QVERIFY(f.dialogs.allAnswered());
-        QVERIFY(f.dialogs.shown().last().text.contains(QStringLiteral("ひとつ")));
+        QVERIFY(tableUntouched);
+        QVERIFY2(report.startsWith(QStringLiteral("2 件を取り込みました。")), qPrintable(report));
+        QVERIFY(report.contains(QStringLiteral("2行目：")) &&
+                report.contains(QStringLiteral("ひとつ")));
         QCOMPARE(f.rowText(4), QStringLiteral("ほん|本|名詞"));
         QCOMPARE(f.rowText(5), QStringLiteral("き|木|名詞"));
         QCOMPARE(f.rowText(3), QStringLiteral("い|伊|名詞"));
@@ -145,6 +159,43 @@ private slots:
         f.trigger("mmImport");
         QVERIFY(f.dialogs.allAnswered());
         QCOMPARE(f.rowText(2), QStringLiteral("||"));
+    }
+
+    // The file's encoding is a guess the user can overrule; キャンセル leaves the table.
+    void importLetsTheUserChooseTheEncoding() {
+        Fixture f;
+        const QString path = f.root.filePath(QStringLiteral("in.txt"));
+        // "かな,仮名" in EUC-JP: as Shift-JIS, half-width katakana.
+        QVERIFY(writeFileBytes(path, QByteArray("\xA4\xAB\xA4\xCA,\xB2\xBE\xCC\xBE\n")));
+        const int text = int(exportFormats().size());
+        QStringList reports;
+        f.dialogs.expectOpenFile(path, text).expectModal([&](QDialog &dialog) {
+            auto &confirm = static_cast<ImportReportDialog &>(dialog);
+            reports << confirm.reportText();
+            confirm.cbEncoding()->setCurrentIndex(
+                confirm.cbEncoding()->findText(QStringLiteral("Shift-JIS")));
+            reports << confirm.reportText();
+            confirm.btnClose()->click();
+            return dialog.result();
+        });
+        f.trigger("mmImport");
+        QVERIFY(f.dialogs.allAnswered());
+        QCOMPARE(reports.size(), 2);
+        QVERIFY2(reports[0].contains(QStringLiteral("EUC-JP (内容から判断)")),
+                 qPrintable(reports[0]));
+        QVERIFY2(reports[1].contains(QStringLiteral("Shift-JIS (指定による)")),
+                 qPrintable(reports[1]));
+        QCOMPARE(f.rowText(1), QStringLiteral("||"));
+
+        // Chosen and taken: the rows come in as that encoding reads them.
+        f.dialogs.expectOpenFile(path, text).expectModal([&](QDialog &dialog) {
+            auto &confirm = static_cast<ImportReportDialog &>(dialog);
+            confirm.btnImport()->click();
+            return dialog.result();
+        });
+        f.trigger("mmImport");
+        QVERIFY(f.dialogs.allAnswered());
+        QCOMPARE(f.rowText(1), QStringLiteral("かな|仮名|名詞"));
     }
 
     void duplicatesAreListedAndShown() {
