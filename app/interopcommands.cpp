@@ -200,7 +200,8 @@ void InteropCommands::mmImportClick() {
     // The whole report before anything goes in, with the encoding to read the
     // file in: a guess the user can overrule.
     const auto reportOf = [](const ImportResult &result) {
-        return result.error.isEmpty() ? importReport(result) : QStringList{result.error};
+        return result.error.isEmpty() ? importReport(result, ReportMoment::BeforeImport)
+                                      : result.error.split(u'\n');
     };
     ImportReportDialog confirm(
         m.dialogs, m.owner,

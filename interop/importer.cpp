@@ -655,11 +655,16 @@ ImportResult importWordList(InteropFormat format, QByteArrayView fileBytes,
     return result;
 }
 
-QStringList importReport(const ImportResult &result) {
+QStringList importReport(const ImportResult &result, ReportMoment moment) {
     QStringList lines;
     const QLocale locale(QLocale::Japanese);
     const auto number = [&](qsizetype n) { return locale.toString(n); };
-    lines << QStringLiteral("%1 件を取り込みました。文字コード: %2")
+    // Asked before the rows go in, the report says what will happen.
+    const bool before = moment == ReportMoment::BeforeImport;
+    const auto said = [before](const char16_t *done, const char16_t *toBe) {
+        return QString::fromUtf16(before ? toBe : done);
+    };
+    lines << said(u"%1 件を取り込みました。文字コード: %2", u"%1 件を取り込みます。文字コード: %2")
                  .arg(number(qsizetype(result.rows.size())),
                       result.encodingText.isEmpty() ? QStringLiteral("-") : result.encodingText);
     // Lines left out, counted per reason in the order first met.
@@ -676,18 +681,24 @@ QStringList importReport(const ImportResult &result) {
             ++it->second;
     }
     for (const auto &[kind, count] : std::as_const(leftOut))
-        lines << QStringLiteral("取り込まなかったもの: %1 %2 件").arg(kind, number(count));
+        lines << said(u"取り込まなかったもの: %1 %2 件", u"取り込まないもの: %1 %2 件")
+                     .arg(kind, number(count));
     for (const auto &[kind, count] : std::as_const(noted))
-        lines << QStringLiteral("取り込んだが注意が要るもの: %1 %2 件").arg(kind, number(count));
+        lines << said(u"取り込んだが注意が要るもの: %1 %2 件",
+                      u"取り込むが注意が要るもの: %1 %2 件")
+                     .arg(kind, number(count));
     const ImportThinning &thin = result.thinning;
     if (thin.comments > 0)
-        lines << QStringLiteral("コメント %1 件は単語リストに保存できないため取り込みませんでした")
+        lines << said(u"コメント %1 件は単語リストに保存できないため取り込みませんでした",
+                      u"コメント %1 件は単語リストに保存できないため取り込みません")
                      .arg(number(thin.comments));
     if (thin.annotations > 0)
-        lines << QStringLiteral("注釈 %1 件は単語リストに保存できないため取り込みませんでした")
+        lines << said(u"注釈 %1 件は単語リストに保存できないため取り込みませんでした",
+                      u"注釈 %1 件は単語リストに保存できないため取り込みません")
                      .arg(number(thin.annotations));
     for (const ImportThinning::Fold &fold : thin.folds)
-        lines << QStringLiteral("品詞「%1」の %2 件は「%3」として取り込みました")
+        lines << said(u"品詞「%1」の %2 件は「%3」として取り込みました",
+                      u"品詞「%1」の %2 件は「%3」として取り込みます")
                      .arg(fold.from, number(fold.count), fold.to);
     if (!result.problems.isEmpty()) {
         lines << QString();

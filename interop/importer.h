@@ -70,8 +70,11 @@ ImportResult importWordList(InteropFormat format, QByteArrayView fileBytes,
 
 // The whole report of an import: first how many entries came in, from which
 // encoding, and how many lines were left out per reason, with what the word
-// list cannot keep; then every problem line.
-QStringList importReport(const ImportResult &result);
+// list cannot keep; then every problem line. Before the rows go in, it says
+// the same of what will happen.
+enum class ReportMoment { AfterImport, BeforeImport };
+QStringList importReport(const ImportResult &result,
+                         ReportMoment moment = ReportMoment::AfterImport);
 
 // One problem as a report line: "12行目：理由: 行の内容" ("12番目の項目：…" for
 // the entries of a property list).

@@ -794,20 +794,20 @@ QString describeEncoding(const DecodedFile &decoded) {
 }
 
 QString decodeRefusal(const DecodedFile &decoded) {
+    // Several lines: a window shows them one under another.
     if (!decoded.unreadEncoding.isEmpty())
         return QStringLiteral("1 行目が文字コード %1 を指定していますが、この文字コードは読めない"
-                              "ため取り込みませんでした (読める文字コード: %2)。UTF-8 に変換して"
+                              "ため取り込みませんでした (読める文字コード: %2)。\nUTF-8 に変換して"
                               "から取り込んでください。")
             .arg(decoded.unreadEncoding, QStringLiteral("UTF-8, UTF-16, Shift-JIS, EUC-JP"));
-    QStringList parts;
+    QString text = QStringLiteral("文字コードを読み取れないため取り込みませんでした。"
+                                  "どの文字コードでも文字として読めないバイトがあります:");
     for (const DecodeFailure &f : decoded.failures)
-        parts << QStringLiteral("%1 では %2 行目 (バイト位置 %3)")
-                     .arg(encodingName(f.encoding))
-                     .arg(f.line)
-                     .arg(f.offset);
-    return QStringLiteral("文字コードを読み取れないため取り込みませんでした。文字として読めない"
-                          "バイトがあります: %1。")
-        .arg(parts.join(QStringLiteral("、")));
+        text += QStringLiteral("\n%1 では %2 行目 (バイト位置 %3)")
+                    .arg(encodingName(f.encoding))
+                    .arg(f.line)
+                    .arg(f.offset);
+    return text;
 }
 
 } // namespace kelvari

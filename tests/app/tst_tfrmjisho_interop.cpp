@@ -137,7 +137,7 @@ private slots:
         f.trigger("mmImport");
         QVERIFY(f.dialogs.allAnswered());
         QVERIFY(tableUntouched);
-        QVERIFY2(report.startsWith(QStringLiteral("2 件を取り込みました。")), qPrintable(report));
+        QVERIFY2(report.startsWith(QStringLiteral("2 件を取り込みます。")), qPrintable(report));
         QVERIFY(report.contains(QStringLiteral("2行目：")) &&
                 report.contains(QStringLiteral("ひとつ")));
         QCOMPARE(f.rowText(4), QStringLiteral("ほん|本|名詞"));
