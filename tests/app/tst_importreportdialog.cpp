@@ -2,6 +2,7 @@
 // failed save reported with the window left open, and the ways to close it.
 
 #include "app/importreportdialog.h"
+#include "tests/support/readonlyfolder.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testdataroot.h"
 
@@ -51,23 +52,6 @@ QStringList numberedLines(int count) {
         lines << QStringLiteral("%1行目：品詞「ふめい」は使えません。").arg(i);
     return lines;
 }
-
-// Takes the write permission of a folder away for the life of the object.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(QString path)
-        : m_path(std::move(path)), m_permissions(QFile::permissions(m_path)) {
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser |
-                                          QFile::ExeUser);
-    }
-    ~ReadOnlyFolder() { QFile::setPermissions(m_path, m_permissions); }
-    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
-    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
-
-private:
-    QString m_path;
-    QFile::Permissions m_permissions;
-};
 
 QStringList entriesUnder(const QString &folder) {
     QStringList entries;

@@ -1,4 +1,5 @@
 #include "platform/singleinstance.h"
+#include "tests/support/readonlyfolder.h"
 #include "tests/support/testdataroot.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <memory>
 
 using namespace kelvari;
+using kelvari::test::ReadOnlyFolder;
 
 namespace {
 
@@ -41,23 +43,6 @@ QString failure(const QString &folder, const QString &reason) {
     return QStringLiteral("フォルダ \"%1\" にロックファイルを作れません。(%2)")
         .arg(shown(folder), reason);
 }
-
-// Takes the write permission of a folder away for the life of the object.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(QString path)
-        : m_path(std::move(path)), m_permissions(QFile::permissions(m_path)) {
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser |
-                                          QFile::ExeUser);
-    }
-    ~ReadOnlyFolder() { QFile::setPermissions(m_path, m_permissions); }
-    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
-    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
-
-private:
-    QString m_path;
-    QFile::Permissions m_permissions;
-};
 
 } // namespace
 
