@@ -165,6 +165,9 @@ public:
                 return;
             return tabbed(number, text);
         case InteropFormat::Text:
+            // Hand-kept lists mark their comments as the formats they come from do.
+            if (text.startsWith(u'#'))
+                return;
             return plain(number, text);
         case InteropFormat::Skk:
             return skk(number, text);

@@ -574,6 +574,7 @@ void TestInterop::fileWithoutEntriesSaysSo_data() {
     QTest::newRow("empty") << InteropFormat::Mozc << QByteArray();
     QTest::newRow("only comments") << InteropFormat::Mozc << QByteArray("# one\n# two\n");
     QTest::newRow("only tabs") << InteropFormat::Text << QByteArray("\t\t\n\t\n");
+    QTest::newRow("text, only comments") << InteropFormat::Text << QByteArray("# words\n#\n");
     QTest::newRow("skk headers only")
         << InteropFormat::Skk << QByteArray(";; okuri-ari entries.\n;; okuri-nasi entries.\n");
 }
