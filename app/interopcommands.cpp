@@ -12,6 +12,7 @@
 #include "interop/formatlist.h"
 #include "interop/importer.h"
 #include "platform/atomicfile.h"
+#include "platform/busycursor.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/sjis.h"
@@ -180,18 +181,28 @@ void InteropCommands::mmImportClick() {
 
     QByteArray bytes;
     std::optional<InteropFormat> format;
-    try {
-        bytes = readWholeFile(answer->fileName);
-    } catch (const AppError &e) {
-        message(e.message(), true);
+    ImportResult imported;
+    QString readError;
+    {
+        // A published dictionary takes a noticeable moment to read.
+        const BusyCursor busy;
+        try {
+            bytes = readWholeFile(answer->fileName);
+            format = guess ? guessImportFormat(bytes) : formats[answer->filterIndex];
+            if (format)
+                imported = importWordList(*format, bytes);
+        } catch (const AppError &e) {
+            readError = e.message();
+        }
+    }
+    if (!readError.isEmpty()) {
+        message(readError, true);
         return;
     }
-    format = guess ? guessImportFormat(bytes) : formats[answer->filterIndex];
     if (!format) {
         message(formatGuessRefusal(), true);
         return;
     }
-    ImportResult imported = importWordList(*format, bytes);
     if (!imported.error.isEmpty() && !imported.unreadText) {
         message(imported.error, true);
         return;
@@ -212,6 +223,7 @@ void InteropCommands::mmImportClick() {
     QObject::connect(&confirm, &ImportReportDialog::encodingChosen, &confirm, [&](int index) {
         ImportOptions options;
         options.encoding = encodingChoices().value(index);
+        const BusyCursor busy;
         imported = importWordList(*format, bytes, options);
         confirm.setLines(reportOf(imported));
         confirm.setImportEnabled(!imported.rows.empty());
