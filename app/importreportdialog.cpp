@@ -134,10 +134,4 @@ void ImportReportDialog::btnSaveClick() {
     }
 }
 
-void showImportReport(Dialogs &dialogs, QWidget *owner, const QString &title,
-                      const QStringList &lines) {
-    ImportReportDialog dialog(dialogs, owner, title, lines);
-    dialogs.execModal(dialog);
-}
-
 } // namespace kelvari

@@ -64,9 +64,4 @@ private:
     QVBoxLayout *m_layout = nullptr;
 };
 
-// Shows `lines` (already Unicode text; every line, never cut) under `title`;
-// returns when the user closes it.
-void showImportReport(Dialogs &dialogs, QWidget *owner, const QString &title,
-                      const QStringList &lines);
-
 } // namespace kelvari

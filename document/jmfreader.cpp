@@ -3,6 +3,7 @@
 #include "document/fileio.h"
 #include "platform/errors.h"
 #include "platform/sjis.h"
+#include "platform/textcodec.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -263,7 +264,8 @@ Utf8Conversion convertUtf8WordList(QByteArrayView bytes) {
     int number = 0;
     JmfLines lines([&](QByteArrayView line) -> bool {
         ++number;
-        const QString text = QString::fromUtf8(line);
+        // The whole file was found to be valid UTF-8 before it was offered for conversion.
+        const QString text = decodeStrict(line, TextEncoding::Utf8).value_or(QString());
         const sjis::EncodeResult encoded = sjis::encode(text);
         if (encoded.ok())
             converted.append(encoded.bytes).append("\r\n");

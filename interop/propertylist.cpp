@@ -2,8 +2,8 @@
 
 #include "interop/binaryplistwalk.h"
 #include "interop/plistxml.h"
+#include "platform/textcodec.h"
 
-#include <QStringDecoder>
 #include <plist/plist.h>
 
 #include <cstdlib>
@@ -51,11 +51,7 @@ std::optional<QString> stringOf(plist_t dict, const char *key) {
     const char *text = plist_get_string_ptr(node, &length);
     if (!text)
         return QString();
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString decoded = decoder(QByteArrayView(text, qsizetype(length)));
-    if (decoder.hasError())
-        return std::nullopt;
-    return decoded;
+    return decodeStrict(QByteArrayView(text, qsizetype(length)), TextEncoding::Utf8);
 }
 
 QString unreadable() {
@@ -131,7 +127,7 @@ std::optional<std::vector<PlistEntry>> readBinary(QByteArrayView bytes, QString 
 }
 
 void appendEscaped(QByteArray &out, const QString &text) {
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = encodeUnicode(text, TextEncoding::Utf8);
     const char *run = utf8.constData();
     const char *const end = run + utf8.size();
     // Runs without markup characters go in whole: most words have none.

@@ -1,5 +1,8 @@
 #include "interop/ziparchive.h"
 
+#include "platform/sjis.h"
+#include "platform/textcodec.h"
+
 #include <zip.h>
 
 #include <ctime>
@@ -37,7 +40,11 @@ std::nullopt_t fail(QString *error, const QString &text) {
 }
 
 QString quoted(const char *name) {
-    return QString::fromUtf16(u"「") + QString::fromUtf8(name) + QString::fromUtf16(u"」");
+    // Archives made on Japanese systems often name their members in Shift-JIS.
+    const QByteArrayView bytes(name);
+    return QString::fromUtf16(u"「") +
+           decodeStrict(bytes, TextEncoding::Utf8).value_or(sjis::decode(bytes)) +
+           QString::fromUtf16(u"」");
 }
 
 QString brokenMember(const char *name) {

@@ -703,7 +703,6 @@ DecodedFile decodeFile(QByteArrayView bytes, const QList<TextEncoding> &candidat
             result.failures.clear();
             return true;
         }
-        failure.line = lineAt(bytes, failure.offset, encoding);
         result.failures.append(failure);
         return false;
     };

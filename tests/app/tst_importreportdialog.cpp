@@ -68,14 +68,15 @@ struct Fixture {
     QWidget owner;
     QTemporaryDir dir;
 
-    // Opens the report through its one entry point; `play` is the user while it is
-    // open. The controls are found by their object names.
+    // Opens the report as the import does, through the dialog seam; `play` is the
+    // user while it is open. The controls are found by their object names.
     void open(const QStringList &lines, const std::function<void(QDialog &)> &play) {
         dialogs.expectModal([&play](QDialog &dialog) {
             play(dialog);
             return dialog.result();
         });
-        showImportReport(dialogs, &owner, kTitle, lines);
+        ImportReportDialog report(dialogs, &owner, kTitle, lines);
+        dialogs.execModal(report);
     }
 };
 
