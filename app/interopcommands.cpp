@@ -218,7 +218,8 @@ void InteropCommands::mmImportClick() {
         m.dialogs, m.owner,
         QStringLiteral("インポート - %1").arg(QFileInfo(answer->fileName).fileName()),
         reportOf(imported));
-    confirm.offerImport(encodingChoiceLabels(), *format != InteropFormat::MacOs);
+    // A property list says its own encoding.
+    confirm.offerImport(encodingChoiceLabels(), !formatInfo(*format).encodings.isEmpty());
     confirm.setImportEnabled(!imported.rows.empty());
     QObject::connect(&confirm, &ImportReportDialog::encodingChosen, &confirm, [&](int index) {
         ImportOptions options;

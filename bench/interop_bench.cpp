@@ -11,6 +11,7 @@
 #include "document/wordlist.h"
 #include "interop/duplicates.h"
 #include "interop/exporter.h"
+#include "interop/formatlist.h"
 #include "interop/formatguess.h"
 #include "interop/importer.h"
 

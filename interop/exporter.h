@@ -4,7 +4,7 @@
 // through saveFileAtomically.
 
 #include "grid/cellstore.h"
-#include "interop/formatlist.h"
+#include "interop/posmapping.h"
 
 #include <QByteArray>
 #include <QDateTime>

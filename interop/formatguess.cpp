@@ -4,8 +4,6 @@
 #include "platform/sjis.h"
 #include "platform/textcodec.h"
 
-#include <QRegularExpression>
-#include <QSet>
 #include <QStringList>
 
 namespace kelvari {
@@ -15,66 +13,20 @@ namespace {
 constexpr qsizetype kHead = 16 * 1024;
 constexpr int kLinesLooked = 40;
 
-const QSet<QString> &posNames(InteropFormat format) {
-    static const auto namesOf = [](InteropFormat f) {
-        QSet<QString> names;
-        for (const QByteArray &name : targetPosNames(f))
-            names.insert(sjis::decode(name));
-        return names;
-    };
-    static const QSet<QString> mozc = namesOf(InteropFormat::Mozc);
-    static const QSet<QString> msIme = namesOf(InteropFormat::MsIme);
-    static const QSet<QString> atok = namesOf(InteropFormat::Atok);
-    return format == InteropFormat::Mozc ? mozc : format == InteropFormat::MsIme ? msIme : atok;
-}
-
-// The format a header line names; none when it is no header.
+// The format that a header line names, or whose entries look like `line` (and,
+// for Anthy, the line after it).
 std::optional<InteropFormat> fromHeader(QStringView line) {
-    if (line.startsWith(u"<?xml") || line.startsWith(u"<plist") ||
-        line.startsWith(u"<!DOCTYPE plist"))
-        return InteropFormat::MacOs;
-    if (line.startsWith(u"!!ATOK_TANGO_TEXT_HEADER"))
-        return InteropFormat::Atok;
-    if (line.startsWith(u"!!DICUT")) {
-        // Up to version 10 it is this editor's own word list.
-        bool ok = false;
-        const int version = line.sliced(7).trimmed().toInt(&ok);
-        if (ok && version >= 11)
-            return InteropFormat::Atok;
-        return std::nullopt;
+    for (const FormatUnit *unit : formatUnits()) {
+        if (unit->isHeader(line))
+            return unit->format();
     }
-    if (line.startsWith(u"!Microsoft IME Dictionary Tool"))
-        return InteropFormat::MsIme;
-    if (line.startsWith(u"# Gboard Dictionary version:"))
-        return InteropFormat::Gboard;
-    if (line.startsWith(u"#anthy"))
-        return InteropFormat::Anthy;
-    if (line.startsWith(u";; okuri-ari entries.") || line.startsWith(u";; okuri-nasi entries.") ||
-        line.startsWith(u";; -*-"))
-        return InteropFormat::Skk;
     return std::nullopt;
 }
 
-// The format whose entries look like `line` (and, for Anthy, the line after it).
 std::optional<InteropFormat> fromEntry(QStringView line, QStringView next) {
-    static const QRegularExpression anthyHead(QStringLiteral("^\\S+ \\d+ \\S"));
-    static const QRegularExpression skk(QStringLiteral("^\\S+ /.*/\\s*$"));
-    static const QRegularExpression kotoeri(QStringLiteral("^\"[^\"]*\",\"[^\"]*\",\"[^\"]*\""));
-    if (anthyHead.match(line).hasMatch() && next.contains(u'='))
-        return InteropFormat::Anthy;
-    if (skk.match(line).hasMatch())
-        return InteropFormat::Skk;
-    if (kotoeri.match(line).hasMatch())
-        return InteropFormat::Kotoeri;
-    const QList<QStringView> fields = line.split(u'\t');
-    if (fields.size() >= 3) {
-        const QString pos = fields[2].toString();
-        if (fields[2] == u"ja-JP")
-            return InteropFormat::Gboard;
-        for (InteropFormat f : {InteropFormat::Mozc, InteropFormat::MsIme, InteropFormat::Atok}) {
-            if (posNames(f).contains(pos))
-                return f;
-        }
+    for (const FormatUnit *unit : formatUnits()) {
+        if (unit->looksLikeEntry(line, next))
+            return unit->format();
     }
     return std::nullopt;
 }
@@ -83,10 +35,10 @@ std::optional<InteropFormat> fromEntry(QStringView line, QStringView next) {
 
 std::optional<InteropFormat> guessImportFormat(QByteArrayView bytes,
                                                std::optional<TextEncoding> encoding) {
-    if (bytes.startsWith("PK\x03\x04"))
-        return InteropFormat::Gboard;
-    if (bytes.startsWith("bplist00"))
-        return InteropFormat::MacOs;
+    for (const FormatUnit *unit : formatUnits()) {
+        if (unit->hasSignature(bytes))
+            return unit->format();
+    }
     // Whole lines only, so that no character is cut (UTF-16 is cut at a unit).
     QByteArrayView head = bytes.first(std::min(bytes.size(), kHead));
     if (head.size() < bytes.size()) {

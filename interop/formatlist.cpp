@@ -1,72 +1,47 @@
 #include "interop/formatlist.h"
 
+#include "interop/formats/formats.h"
+
 namespace kelvari {
 
+const QList<const FormatUnit *> &formatUnits() {
+    static const QList<const FormatUnit *> units{
+        &mozcFormat(),  &msImeFormat(),   &skkFormat(),   &atokFormat(), &gboardFormat(),
+        &macOsFormat(), &kotoeriFormat(), &anthyFormat(), &textFormat(),
+    };
+    return units;
+}
+
+const FormatUnit &formatUnit(InteropFormat format) {
+    for (const FormatUnit *unit : formatUnits()) {
+        if (unit->format() == format)
+            return *unit;
+    }
+    Q_UNREACHABLE();
+}
+
+QString formatLabel(const char16_t *name) {
+    return QStringLiteral("%1 形式").arg(QString::fromUtf16(name));
+}
+
 const QList<InteropFormatInfo> &interopFormats() {
-    using E = TextEncoding;
     static const QList<InteropFormatInfo> formats = [] {
-        const auto txt = QStringList{QStringLiteral("txt")};
-        const auto labelled = [](const char16_t *name) {
-            return QStringLiteral("%1 形式").arg(QString::fromUtf16(name));
-        };
-        return QList<InteropFormatInfo>{
-            {InteropFormat::Mozc, QStringLiteral("mozc"), labelled(u"mozc"), txt, {E::Utf8}},
-            // UTF-8 too, for the lists people keep by hand in a text editor.
-            {InteropFormat::MsIme,
-             QStringLiteral("msime"),
-             labelled(u"msime"),
-             txt,
-             {E::Utf16Le, E::ShiftJis, E::Utf8}},
-            {InteropFormat::Skk, QStringLiteral("skk"), labelled(u"skk"), txt, {E::EucJp, E::Utf8}},
-            {InteropFormat::Atok,
-             QStringLiteral("atok"),
-             labelled(u"atok"),
-             txt,
-             {E::Utf16Le, E::ShiftJis, E::Utf8}},
-            {InteropFormat::Gboard,
-             QStringLiteral("gboard"),
-             labelled(u"gboard"),
-             {QStringLiteral("zip")},
-             {E::Utf8}},
-            // A property list says its own encoding; its reader decides.
-            {InteropFormat::MacOs,
-             QStringLiteral("macos"),
-             labelled(u"macos"),
-             {QStringLiteral("plist")},
-             {}},
-            {InteropFormat::Kotoeri,
-             QStringLiteral("kotoeri"),
-             labelled(u"kotoeri"),
-             txt,
-             {E::Utf8}},
-            {InteropFormat::Anthy,
-             QStringLiteral("anthy"),
-             labelled(u"anthy"),
-             txt,
-             {E::EucJp, E::Utf8}},
-            {InteropFormat::Text,
-             QStringLiteral("text"),
-             QStringLiteral("テキスト (タブ・カンマ区切り)"),
-             {QStringLiteral("txt"), QStringLiteral("csv"), QStringLiteral("tsv")},
-             {E::Utf8, E::ShiftJis, E::EucJp},
-             false},
-        };
+        QList<InteropFormatInfo> infos;
+        for (const FormatUnit *unit : formatUnits())
+            infos.append(unit->info());
+        return infos;
     }();
     return formats;
 }
 
 const InteropFormatInfo &formatInfo(InteropFormat format) {
-    for (const InteropFormatInfo &info : interopFormats()) {
-        if (info.format == format)
-            return info;
-    }
-    Q_UNREACHABLE();
+    return formatUnit(format).info();
 }
 
 std::optional<InteropFormat> interopFormatFromName(const QString &name) {
-    for (const InteropFormatInfo &info : interopFormats()) {
-        if (info.name == name)
-            return info.format;
+    for (const FormatUnit *unit : formatUnits()) {
+        if (unit->info().name == name)
+            return unit->format();
     }
     return std::nullopt;
 }
@@ -77,17 +52,17 @@ QString interopFormatName(InteropFormat format) {
 
 QList<InteropFormat> exportFormats() {
     QList<InteropFormat> formats;
-    for (const InteropFormatInfo &info : interopFormats()) {
-        if (info.exports)
-            formats.append(info.format);
+    for (const FormatUnit *unit : formatUnits()) {
+        if (unit->info().exports)
+            formats.append(unit->format());
     }
     return formats;
 }
 
 QList<InteropFormat> importFormats() {
     QList<InteropFormat> formats;
-    for (const InteropFormatInfo &info : interopFormats())
-        formats.append(info.format);
+    for (const FormatUnit *unit : formatUnits())
+        formats.append(unit->format());
     return formats;
 }
 
@@ -96,6 +71,22 @@ QString filePatternOf(InteropFormat format) {
     for (const QString &suffix : formatInfo(format).suffixes)
         patterns << QStringLiteral("*.") + suffix;
     return patterns.join(u' ');
+}
+
+QByteArray posToTarget(InteropFormat format, QByteArrayView name) {
+    const PosTable *table = formatUnit(format).partsOfSpeech();
+    return table ? table->toTarget(name) : name.toByteArray();
+}
+
+QByteArray posFromTarget(InteropFormat format, QByteArrayView targetName) {
+    const PosTable *table = formatUnit(format).partsOfSpeech();
+    return table ? table->fromTarget(targetName) : defaultPartOfSpeech();
+}
+
+const QList<QByteArray> &targetPosNames(InteropFormat format) {
+    static const QList<QByteArray> none;
+    const PosTable *table = formatUnit(format).partsOfSpeech();
+    return table ? table->names() : none;
 }
 
 } // namespace kelvari

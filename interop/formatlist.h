@@ -1,30 +1,22 @@
 #pragma once
-// The formats of other input methods' word lists, in one list: what each is
-// called, which files it comes in and which encodings it is published in.
-// Commands, the command line, the file filters and the tests go through it.
+// The formats of other input methods' word lists, in one list of units (see
+// formatunit.h). Commands, the command line, the file filters, the format
+// guess and the tests go through it.
 
-#include "interop/posmapping.h"
-#include "platform/textcodec.h"
+#include "interop/formatunit.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <optional>
 
 namespace kelvari {
 
-struct InteropFormatInfo {
-    InteropFormat format;
-    QString name;         // "mozc": the command line's name
-    QString label;        // what a file dialog's filter calls it
-    QStringList suffixes; // without the dot; the first is given to new files
-    // The encodings the format is published in, the likeliest first. A
-    // byte-order mark or a coding cookie may still name another.
-    QList<TextEncoding> encodings;
-    bool exports = true; // false: import only
-};
-
 // Every format, in the order menus and usage list them; import-only ones last.
+const QList<const FormatUnit *> &formatUnits();
+const FormatUnit &formatUnit(InteropFormat format);
+
 const QList<InteropFormatInfo> &interopFormats();
 const InteropFormatInfo &formatInfo(InteropFormat format);
 
@@ -39,5 +31,16 @@ QList<InteropFormat> importFormats();
 
 // "*.txt *.csv" for a file dialog's filter.
 QString filePatternOf(InteropFormat format);
+
+// The format's name for one of the 41 names; empty when `name` is none of
+// them. Formats without parts of speech give `name` back.
+QByteArray posToTarget(InteropFormat format, QByteArrayView name);
+
+// The name among the 41 for a format's name; empty when unknown. Formats
+// without parts of speech give "名詞".
+QByteArray posFromTarget(InteropFormat format, QByteArrayView targetName);
+
+// Every part-of-speech name the format knows; none for formats without them.
+const QList<QByteArray> &targetPosNames(InteropFormat format);
 
 } // namespace kelvari

@@ -9,6 +9,7 @@
 #include "interop/duplicates.h"
 #include "interop/exporter.h"
 #include "interop/formatguess.h"
+#include "interop/formatlist.h"
 #include "interop/importer.h"
 #include "platform/atomicfile.h"
 #include "platform/errors.h"
@@ -59,12 +60,23 @@ std::optional<Parsed> parseArgs(const QStringList &args, Allow allow) {
     return p;
 }
 
-// "mozc, msime, …": the formats an export writes.
-QByteArray exportFormatList() {
+// "mozc, msime, …": the formats an export writes, or those only an import reads.
+QByteArray formatNameList(bool exported) {
     QStringList names;
-    for (InteropFormat f : exportFormats())
-        names << interopFormatName(f);
+    for (const InteropFormatInfo &info : interopFormats()) {
+        if (info.exports == exported)
+            names << info.name;
+    }
     return names.join(QStringLiteral(", ")).toLatin1();
+}
+
+QByteArray exportFormatList() {
+    return formatNameList(true);
+}
+
+// What FORMAT may be for an import: every format, and "auto".
+QByteArray importFormatList() {
+    return exportFormatList() + ", " + formatNameList(false) + ", auto";
 }
 
 int usage(const InteropSink &err, const QByteArray &problem) {
@@ -89,8 +101,8 @@ QByteArray interopUsage() {
                "       ruvex-check --import [--force] [--encoding ENCODING] FORMAT OUT.jmf FILE\n"
                "       ruvex-check --duplicates FILE...\n"
                "FORMAT: ") +
-           exportFormatList() +
-           " (import also: text, auto)\n"
+           exportFormatList() + " (import also: " + formatNameList(false) +
+           ", auto)\n"
            "ENCODING: " +
            encodingUserNames().join(QStringLiteral(", ")).toLatin1() +
            " (else told from the file)\n"
@@ -109,7 +121,7 @@ int runExport(const QStringList &args, const InteropSink &out, const InteropSink
     if (parsed->operands.size() < 3)
         return usage(err, "--export needs FORMAT, OUT and at least one FILE");
     const std::optional<InteropFormat> format = interopFormatFromName(parsed->operands[0]);
-    if (!format || *format == InteropFormat::Text)
+    if (!format || !formatInfo(*format).exports)
         return usage(err, "FORMAT is one of " + exportFormatList());
     const QString outPath = parsed->operands[1];
     const QStringList files = parsed->operands.mid(2);
@@ -183,7 +195,7 @@ int runImport(const QStringList &args, const InteropSink &out, const InteropSink
     const bool guess = parsed->operands[0] == u"auto";
     std::optional<InteropFormat> format = interopFormatFromName(parsed->operands[0]);
     if (!format && !guess)
-        return usage(err, "FORMAT is one of " + exportFormatList() + ", text, auto");
+        return usage(err, "FORMAT is one of " + importFormatList());
     const QString outPath = parsed->operands[1];
     const QString inPath = parsed->operands[2];
     ConsolePrinter print(out, err, parsed->sjisOutput);

@@ -6,6 +6,8 @@
 
 #include <QHash>
 #include <QSet>
+#include <deque>
+#include <unordered_map>
 
 namespace kelvari {
 namespace {
@@ -102,54 +104,17 @@ void addName(QList<QByteArray> &names, const QByteArray &name) {
         names.append(name);
 }
 
-struct Tables {
-    QList<PosMapping> mappings;
-    QHash<InteropFormat, QSet<QByteArray>> folding;
-    QHash<QByteArray, QByteArray> fromMozc, fromMsIme, fromAtok, fromKotoeri;
-    QList<QByteArray> mozcNames, msImeNames, atokNames, kotoeriNames, anthyNames;
-};
-
-// The first of the 41 to claim a target name keeps it unless a folding table
-// names a more general one.
-void claim(QHash<QByteArray, QByteArray> &from, QList<QByteArray> &names, const QByteArray &target,
-           const QByteArray &name) {
-    if (!from.contains(target))
-        from.insert(target, name);
-    addName(names, target);
-}
-
-template <size_t N>
-void fold(QHash<QByteArray, QByteArray> &from, QList<QByteArray> &names, QSet<QByteArray> &folding,
-          const Back (&back)[N]) {
-    for (const Back &b : back) {
-        from.insert(sj(b.target), sj(b.name));
-        addName(names, sj(b.target));
-        if (b.folds)
-            folding.insert(sj(b.target));
-    }
-}
-
-const Tables &tables() {
-    static const Tables t = [] {
-        Tables t;
+const QList<PosMapping> &mappings() {
+    static const QList<PosMapping> list = [] {
+        QList<PosMapping> list;
         for (int i = 0; i < kPartOfSpeechCount; ++i) {
             const Row &row = kTable[i];
-            PosMapping m{sj(row.name), sj(row.mozc),    sj(row.msIme),
-                         sj(row.name), sj(row.kotoeri), sj(anthyAttributesFor(i))};
-            claim(t.fromMozc, t.mozcNames, m.mozc, m.name);
-            claim(t.fromMsIme, t.msImeNames, m.msIme, m.name);
-            claim(t.fromAtok, t.atokNames, m.atok, m.name);
-            claim(t.fromKotoeri, t.kotoeriNames, m.kotoeri, m.name);
-            addName(t.anthyNames, m.anthy);
-            t.mappings.append(m);
+            list.append({sj(row.name), sj(row.mozc), sj(row.msIme), sj(row.name), sj(row.kotoeri),
+                         sj(anthyAttributesFor(i))});
         }
-        fold(t.fromMozc, t.mozcNames, t.folding[InteropFormat::Mozc], kMozcBack);
-        fold(t.fromMsIme, t.msImeNames, t.folding[InteropFormat::MsIme], kMsImeBack);
-        fold(t.fromAtok, t.atokNames, t.folding[InteropFormat::Atok], kAtokBack);
-        fold(t.fromKotoeri, t.kotoeriNames, t.folding[InteropFormat::Kotoeri], kKotoeriBack);
-        return t;
+        return list;
     }();
-    return t;
+    return list;
 }
 
 // A key for looking up without copying: it must not outlive `name`.
@@ -157,89 +122,139 @@ QByteArray lookupKey(QByteArrayView name) {
     return QByteArray::fromRawData(name.data(), name.size());
 }
 
-} // namespace
+// A column of the table with the target names that only import reads.
+class ColumnTable final : public PosTable {
+public:
+    template <size_t N>
+    ColumnTable(QByteArray PosMapping::*column, const Back (&back)[N]) : m_column(column) {
+        // The first of the 41 to claim a target name keeps it unless the
+        // names read back name a more general one.
+        for (const PosMapping &m : mappings()) {
+            if (!m_from.contains(m.*column))
+                m_from.insert(m.*column, m.name);
+            addName(m_names, m.*column);
+        }
+        for (const Back &b : back) {
+            m_from.insert(sj(b.target), sj(b.name));
+            addName(m_names, sj(b.target));
+            if (b.folds)
+                m_folding.insert(sj(b.target));
+        }
+        fillImportLookup();
+    }
 
-const QList<PosMapping> &posMappings() {
-    return tables().mappings;
-}
-
-QByteArray posToTarget(InteropFormat format, QByteArrayView name) {
-    switch (format) {
-    case InteropFormat::Mozc:
-    case InteropFormat::MsIme:
-    case InteropFormat::Atok:
-    case InteropFormat::Kotoeri:
-    case InteropFormat::Anthy: {
+    QByteArray toTarget(QByteArrayView name) const override {
         // The table is in the order of the 41 names.
         const int index = partOfSpeechIndex(name);
-        if (index < 0)
-            return {};
-        const PosMapping &m = tables().mappings[index];
-        switch (format) {
-        case InteropFormat::Mozc:
-            return m.mozc;
-        case InteropFormat::MsIme:
-            return m.msIme;
-        case InteropFormat::Atok:
-            return m.atok;
-        case InteropFormat::Kotoeri:
-            return m.kotoeri;
-        default:
-            return m.anthy;
-        }
+        return index < 0 ? QByteArray() : mappings()[index].*m_column;
     }
-    case InteropFormat::Skk:
-    case InteropFormat::Text:
-    case InteropFormat::Gboard:
-    case InteropFormat::MacOs:
-        break;
+    QByteArray fromTarget(QByteArrayView targetName) const override {
+        return m_from.value(lookupKey(targetName));
     }
-    return name.toByteArray();
-}
+    bool foldsOnImport(QByteArrayView targetName) const override {
+        return m_folding.contains(lookupKey(targetName));
+    }
+    const QList<QByteArray> &names() const override { return m_names; }
 
-QByteArray posFromTarget(InteropFormat format, QByteArrayView targetName) {
-    switch (format) {
-    case InteropFormat::Mozc:
-        return tables().fromMozc.value(lookupKey(targetName));
-    case InteropFormat::MsIme:
-        return tables().fromMsIme.value(lookupKey(targetName));
-    case InteropFormat::Atok:
-        return tables().fromAtok.value(lookupKey(targetName));
-    case InteropFormat::Kotoeri:
-        return tables().fromKotoeri.value(lookupKey(targetName));
-    case InteropFormat::Anthy:
+private:
+    QByteArray PosMapping::*m_column;
+    QHash<QByteArray, QByteArray> m_from;
+    QSet<QByteArray> m_folding;
+    QList<QByteArray> m_names;
+};
+
+// Anthy's part of speech is a set of attribute lines, read by their meaning.
+class AnthyTable final : public PosTable {
+public:
+    AnthyTable() {
+        for (const PosMapping &m : mappings())
+            addName(m_names, m.anthy);
+        fillImportLookup();
+    }
+    QByteArray toTarget(QByteArrayView name) const override {
+        const int index = partOfSpeechIndex(name);
+        return index < 0 ? QByteArray() : mappings()[index].anthy;
+    }
+    QByteArray fromTarget(QByteArrayView targetName) const override {
         return sj(anthyPartOfSpeech(parseAnthyAttributes(sjis::decode(targetName))));
-    case InteropFormat::Skk:
-    case InteropFormat::Gboard:
-    case InteropFormat::MacOs:
-        return defaultPartOfSpeech();
-    case InteropFormat::Text:
-        break;
     }
-    return targetName.toByteArray();
+    bool foldsOnImport(QByteArrayView) const override { return false; }
+    const QList<QByteArray> &names() const override { return m_names; }
+
+private:
+    QList<QByteArray> m_names;
+};
+
+// FNV-1a over the UTF-16 units: the names are short, and Qt's seeded hash of
+// a string costs more than the rest of reading a line.
+struct ViewHash {
+    size_t operator()(QStringView s) const noexcept {
+        size_t h = 14695981039346656037ull;
+        for (QChar c : s) {
+            h ^= c.unicode();
+            h *= 1099511628211ull;
+        }
+        return h;
+    }
+};
+
+} // namespace
+
+struct PosNameLookup::Table {
+    std::deque<QString> keys; // never moves what it holds
+    std::unordered_map<QStringView, MappedPos, ViewHash> map;
+};
+
+PosNameLookup::PosNameLookup() : m_table(std::make_unique<Table>()) {}
+PosNameLookup::~PosNameLookup() = default;
+PosNameLookup::PosNameLookup(PosNameLookup &&) noexcept = default;
+PosNameLookup &PosNameLookup::operator=(PosNameLookup &&) noexcept = default;
+
+void PosNameLookup::insert(const QString &target, const MappedPos &mapped) {
+    if (m_table->map.count(target) > 0)
+        return;
+    m_table->keys.push_back(target);
+    m_table->map.emplace(QStringView(m_table->keys.back()), mapped);
 }
 
-const QList<QByteArray> &targetPosNames(InteropFormat format) {
-    static const QList<QByteArray> none;
-    switch (format) {
-    case InteropFormat::Mozc:
-        return tables().mozcNames;
-    case InteropFormat::MsIme:
-        return tables().msImeNames;
-    case InteropFormat::Atok:
-        return tables().atokNames;
-    case InteropFormat::Kotoeri:
-        return tables().kotoeriNames;
-    case InteropFormat::Anthy:
-        return tables().anthyNames;
-    default:
-        return none;
-    }
+const MappedPos *PosNameLookup::find(QStringView target) const {
+    const auto it = m_table->map.find(target);
+    return it == m_table->map.end() ? nullptr : &it->second;
 }
 
-bool posFoldsOnImport(InteropFormat format, QByteArrayView targetName) {
-    const auto it = tables().folding.constFind(format);
-    return it != tables().folding.cend() && it->contains(lookupKey(targetName));
+void PosTable::fillImportLookup() {
+    for (const QByteArray &target : names())
+        m_lookup.insert(sjis::decode(target),
+                        {sjis::decode(fromTarget(target)), foldsOnImport(target)});
+}
+
+const QList<PosMapping> &posMappings() {
+    return mappings();
+}
+
+const PosTable &mozcPartsOfSpeech() {
+    static const ColumnTable table(&PosMapping::mozc, kMozcBack);
+    return table;
+}
+
+const PosTable &msImePartsOfSpeech() {
+    static const ColumnTable table(&PosMapping::msIme, kMsImeBack);
+    return table;
+}
+
+const PosTable &atokPartsOfSpeech() {
+    static const ColumnTable table(&PosMapping::atok, kAtokBack);
+    return table;
+}
+
+const PosTable &kotoeriPartsOfSpeech() {
+    static const ColumnTable table(&PosMapping::kotoeri, kKotoeriBack);
+    return table;
+}
+
+const PosTable &anthyPartsOfSpeech() {
+    static const AnthyTable table;
+    return table;
 }
 
 QByteArray defaultPartOfSpeech() {

@@ -7,6 +7,7 @@
 #include "document/documentcommands.h"
 #include "grid/tmstrgrid.h"
 #include "interop/exporter.h"
+#include "interop/formatlist.h"
 #include "platform/sjis.h"
 #include "tests/app/windowfixture.h"
 

@@ -7,6 +7,7 @@
 #include "interop/duplicates.h"
 #include "interop/exporter.h"
 #include "interop/formatguess.h"
+#include "interop/formatlist.h"
 #include "interop/importer.h"
 #include "interop/posmapping.h"
 #include "interop/propertylist.h"
@@ -83,9 +84,14 @@ QByteArray eucJp(const QString &text) {
 }
 
 // The formats with parts of speech of their own.
-constexpr InteropFormat kWithPartsOfSpeech[] = {InteropFormat::Mozc, InteropFormat::MsIme,
-                                                InteropFormat::Atok, InteropFormat::Kotoeri,
-                                                InteropFormat::Anthy};
+QList<InteropFormat> withPartsOfSpeech() {
+    QList<InteropFormat> formats;
+    for (const FormatUnit *unit : formatUnits()) {
+        if (unit->partsOfSpeech())
+            formats.append(unit->format());
+    }
+    return formats;
+}
 
 // Anthy's attribute lines for a noun with the connections な, さ, する, stem
 // alone and case particle.
@@ -104,12 +110,11 @@ class TestInterop : public QObject {
 
 private slots:
     void everyNameMapsToAKnownTarget();
+    void helpDescribesEveryFormat();
     void mappingBothWays_data();
     void mappingBothWays();
     void roundTrip_data();
     void roundTrip();
-    void archiveRoundTrip_data();
-    void archiveRoundTrip();
     void propertyListEntriesAreNamedByNumber();
     void exportBytes_data();
     void exportBytes();
@@ -148,7 +153,7 @@ void TestInterop::everyNameMapsToAKnownTarget() {
     QCOMPARE(posMappings().size(), kPartOfSpeechCount);
     QCOMPARE(targetPosNames(InteropFormat::Mozc).size(), mozcNames().size());
     for (const QByteArray &name : partOfSpeechNames()) {
-        for (InteropFormat f : kWithPartsOfSpeech) {
+        for (InteropFormat f : withPartsOfSpeech()) {
             const QByteArray target = posToTarget(f, name);
             QVERIFY2(targetPosNames(f).contains(target), qPrintable(dec(name)));
             if (f == InteropFormat::Mozc)
@@ -160,11 +165,37 @@ void TestInterop::everyNameMapsToAKnownTarget() {
         }
     }
     // Every target name can be imported.
-    for (InteropFormat f : kWithPartsOfSpeech) {
+    for (InteropFormat f : withPartsOfSpeech()) {
         for (const QByteArray &target : targetPosNames(f))
             QVERIFY2(partOfSpeechIndex(posFromTarget(f, target)) >= 0, qPrintable(dec(target)));
     }
     QVERIFY(posToTarget(InteropFormat::Mozc, sj(u"動詞")).isEmpty());
+}
+
+// The help's table of formats has a row for each format of the list, naming
+// every encoding its import reads.
+void TestInterop::helpDescribesEveryFormat() {
+    QFile page(QStringLiteral(KELVARI_HELP_PAGES "/interop.html"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    const auto shown = [](TextEncoding e) {
+        switch (e) {
+        case TextEncoding::ShiftJis:
+            return QStringLiteral("シフト JIS");
+        case TextEncoding::Utf16Le:
+        case TextEncoding::Utf16Be:
+            return QStringLiteral("UTF-16");
+        default:
+            return encodingName(e);
+        }
+    };
+    for (const InteropFormatInfo &info : interopFormats()) {
+        const qsizetype at = html.indexOf(QStringLiteral("<tr><td>") + info.name);
+        QVERIFY2(at >= 0, qPrintable(info.name));
+        const QString row = html.mid(at, html.indexOf(QStringLiteral("</tr>"), at) - at);
+        for (TextEncoding e : info.encodings)
+            QVERIFY2(row.contains(shown(e)), qPrintable(info.name + u' ' + shown(e)));
+    }
 }
 
 void TestInterop::mappingBothWays_data() {
@@ -231,26 +262,11 @@ void TestInterop::mappingBothWays() {
 
 void TestInterop::roundTrip_data() {
     QTest::addColumn<InteropFormat>("format");
-    QTest::newRow("mozc") << InteropFormat::Mozc;
-    QTest::newRow("msime") << InteropFormat::MsIme;
-    QTest::newRow("skk") << InteropFormat::Skk;
-    QTest::newRow("atok") << InteropFormat::Atok;
-    QTest::newRow("kotoeri") << InteropFormat::Kotoeri;
-    QTest::newRow("anthy") << InteropFormat::Anthy;
+    for (InteropFormat f : exportFormats())
+        QTest::newRow(interopFormatName(f).toLatin1().constData()) << f;
 }
 
 void TestInterop::roundTrip() {
-    QFETCH(InteropFormat, format);
-    checkRoundTrip(format);
-}
-
-void TestInterop::archiveRoundTrip_data() {
-    QTest::addColumn<InteropFormat>("format");
-    QTest::newRow("gboard") << InteropFormat::Gboard;
-    QTest::newRow("macos") << InteropFormat::MacOs;
-}
-
-void TestInterop::archiveRoundTrip() {
     QFETCH(InteropFormat, format);
     checkRoundTrip(format);
 }
@@ -296,8 +312,7 @@ void TestInterop::checkRoundTrip(InteropFormat format) {
         if (row.isEmpty())
             continue;
         const QStringList parts = row.split(u'|');
-        const bool carried = std::find(std::begin(kWithPartsOfSpeech), std::end(kWithPartsOfSpeech),
-                                       format) != std::end(kWithPartsOfSpeech);
+        const bool carried = formatUnit(format).partsOfSpeech() != nullptr;
         const QString pos = !carried
                                 ? dec(defaultPartOfSpeech())
                                 : dec(posFromTarget(format, posToTarget(format, sj(parts[2]))));
@@ -860,8 +875,7 @@ void TestInterop::guessFormat_data() {
     // What this program writes is recognised as what it is.
     const CellStore list =
         wordGrid({u(u"ほん|本|名詞"), u(u"いく|行く|カ行五段"), u(u"しずか|静か|形容動詞")});
-    for (InteropFormat f : {InteropFormat::Mozc, InteropFormat::MsIme, InteropFormat::Skk,
-                            InteropFormat::Atok, InteropFormat::Kotoeri, InteropFormat::Anthy}) {
+    for (InteropFormat f : exportFormats()) {
         const QByteArray name = interopFormatName(f).toLatin1();
         QTest::newRow(("export " + name).constData())
             << exportRows(f, list, ExportOptions{}).bytes << F(f);

@@ -1,0 +1,271 @@
+// SKK's dictionaries: "reading /candidate/candidate/" lines, an okuri-ari
+// and an okuri-nasi section, ";" comments; published in EUC-JP (the first
+// line's coding cookie says so) and UTF-8. Its entries have no part of speech.
+
+#include "interop/entrycollector.h"
+#include "interop/formats/formats.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <vector>
+
+namespace kelvari {
+namespace {
+
+// "(concat \"a\\057b\")" -> "a/b"; none when it is not such a form.
+std::optional<QString> decodeConcat(QStringView cand) {
+    if (!cand.startsWith(u"(concat \"") || !cand.endsWith(u"\")"))
+        return std::nullopt;
+    const QStringView body = cand.sliced(9, cand.size() - 11);
+    QString out;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        if (body[i] != u'\\') {
+            out += body[i];
+            continue;
+        }
+        if (i + 3 < body.size() && body[i + 1].isDigit() && body[i + 2].isDigit() &&
+            body[i + 3].isDigit()) {
+            const int code = (body[i + 1].unicode() - u'0') * 64 +
+                             (body[i + 2].unicode() - u'0') * 8 + (body[i + 3].unicode() - u'0');
+            out += QChar(char16_t(code));
+            i += 3;
+        } else if (i + 1 < body.size()) {
+            out += body[++i];
+        }
+    }
+    return out;
+}
+
+// "(skk-times)", "(lambda …)": a call of a function by its ASCII name. "(株)"
+// and "(笑)" are words.
+bool isExpression(QStringView cand) {
+    if (cand.size() < 3 || cand.front() != u'(' || cand.back() != u')')
+        return false;
+    qsizetype i = 1;
+    const auto nameChar = [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               c == u'-' || c == u'*';
+    };
+    if (!((cand[1] >= u'a' && cand[1] <= u'z') || (cand[1] >= u'A' && cand[1] <= u'Z')))
+        return false;
+    while (i < cand.size() && nameChar(cand[i]))
+        ++i;
+    return cand[i] == u' ' || cand[i] == u')';
+}
+
+class SkkReader final : public LineReader {
+public:
+    explicit SkkReader(EntryCollector &out) : m_out(out) {}
+
+    void line(int number, QStringView text) override {
+        if (text.startsWith(u';')) {
+            if (text.startsWith(u";; okuri-ari entries."))
+                m_okuriAri = true;
+            else if (text.startsWith(u";; okuri-nasi entries."))
+                m_okuriAri = false;
+            return;
+        }
+        if (m_okuriAri)
+            return m_out.problem(number, reasonText(u"送りありの見出しは取り込みません"),
+                                 reasonText(u"送りありの見出し"));
+        const qsizetype space = text.indexOf(u' ');
+        if (space <= 0 || !text.sliced(space + 1).startsWith(u'/'))
+            return m_out.problem(number, reasonText(u"「読み /候補/」の形ではありません"));
+        const QStringView reading = text.first(space);
+        // "#" in a reading stands for a number that the candidates convert
+        // ("#1年"); no other input method reads them so.
+        if (reading.contains(u'#'))
+            return m_out.problem(number, reasonText(u"数値変換の見出しは取り込みません"),
+                                 reasonText(u"数値変換の見出し"));
+        const QStringView pos = defaultPosText();
+        for (QStringView cand : text.sliced(space + 2).tokenize(u'/', Qt::SkipEmptyParts)) {
+            if (cand.trimmed().isEmpty())
+                continue;
+            const qsizetype semi = cand.indexOf(u';'); // an annotation follows
+            if (semi >= 0) {
+                if (semi + 1 < cand.size())
+                    ++m_out.thinning.annotations;
+                cand.truncate(semi);
+            }
+            std::optional<QString> plainWord = decodeConcat(cand);
+            if (!plainWord && isExpression(cand)) {
+                // A program the dictionary's owner runs ("(skk-current-date)"), not a word.
+                m_out.problem(number, reasonText(u"式の候補は取り込みません"),
+                              reasonText(u"式の候補"));
+                continue;
+            }
+            if (plainWord) {
+                // Escapes can spell characters no line of the file could hold.
+                if (plainWord->contains(QChar(0)) || plainWord->contains(u'\n')) {
+                    m_out.problem(number, reasonText(u"改行か NUL 文字を含みます"));
+                    continue;
+                }
+                cand = m_out.keep(std::move(*plainWord));
+            }
+            m_out.add(number, reading, cand, pos);
+        }
+    }
+
+private:
+    EntryCollector &m_out;
+    bool m_okuriAri = false;
+};
+
+// SKK wants one line per reading, candidates between slashes. A candidate that
+// holds "/" or ";", that could be taken for an expression, or that readers would
+// pass over as empty (blanks only) is written as a concat form with the
+// quoting-sensitive characters as octal escapes.
+void appendSkkCandidate(QString &out, QStringView word) {
+    const bool plain = !word.contains(u'/') && !word.contains(u';') && !word.startsWith(u'(') &&
+                       !word.startsWith(u'[') && !word.trimmed().isEmpty();
+    if (plain) {
+        out += word;
+        return;
+    }
+    out += QStringLiteral("(concat \"");
+    for (QChar c : word) {
+        switch (c.unicode()) {
+        case u'/':
+            out += QStringLiteral("\\057");
+            break;
+        case u';':
+            out += QStringLiteral("\\073");
+            break;
+        case u'"':
+            out += QStringLiteral("\\042");
+            break;
+        case u'\\':
+            out += QStringLiteral("\\134");
+            break;
+        default:
+            out += c;
+        }
+    }
+    out += QStringLiteral("\")");
+}
+
+// The first four UTF-16 units of a reading as one number, so that most
+// comparisons in the sort are one integer comparison. Text decoded from CP932
+// has no surrogates, so unit order is code-point order; a shorter reading pads
+// with zeros and sorts first, as it should.
+quint64 sortPrefix(QStringView reading) {
+    quint64 key = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        key = (key << 16) | (i < reading.size() ? reading[i].unicode() : 0u);
+    return key;
+}
+
+QByteArray skkDictionary(QStringView text, int &entries) {
+    struct Entry {
+        quint64 prefix;
+        QStringView reading;
+        QStringView word;
+        size_t order; // place in the list, for a stable sort
+    };
+    std::vector<Entry> list;
+    list.reserve(size_t(text.count(u'\n')));
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\n')
+            continue;
+        const QStringView line = text.sliced(start, i - start);
+        const qsizetype nul = line.indexOf(QChar(0));
+        list.push_back(
+            {sortPrefix(line.first(nul)), line.first(nul), line.sliced(nul + 1), list.size()});
+        start = i + 1;
+    }
+    // Readings in ascending order of their UTF-8 bytes (code-point order), as
+    // the tools sort the okuri-nasi section; words in the order of the list.
+    std::sort(list.begin(), list.end(), [](const Entry &a, const Entry &b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        if (const int c = a.reading.compare(b.reading))
+            return c < 0;
+        return a.order < b.order;
+    });
+    // Lines are gathered a piece at a time and turned into UTF-8 as they go.
+    QByteArray file(";; -*- coding: utf-8 -*-\n;; okuri-ari entries.\n;; okuri-nasi entries.\n");
+    file.reserve(file.size() + text.size() * 3 / 2);
+    QString out;
+    const auto flush = [&] {
+        file += encodeUnicode(out, TextEncoding::Utf8);
+        out.clear(); // keeps its capacity
+    };
+    entries = 0;
+    for (size_t i = 0; i < list.size();) {
+        size_t end = i;
+        while (end < list.size() && list[end].prefix == list[i].prefix &&
+               list[end].reading == list[i].reading)
+            ++end;
+        out += list[i].reading;
+        out += u' ';
+        out += u'/';
+        QSet<QStringView> seen;
+        for (size_t k = i; k < end; ++k) {
+            if (end - i > 1) {
+                if (seen.contains(list[k].word))
+                    continue;
+                seen.insert(list[k].word);
+            }
+            appendSkkCandidate(out, list[k].word);
+            out += u'/';
+            ++entries;
+        }
+        out += u'\n';
+        if (out.size() >= 1 << 16)
+            flush();
+        i = end;
+    }
+    flush();
+    return file;
+}
+
+class SkkFormat final : public FormatUnit {
+public:
+    SkkFormat()
+        : FormatUnit({InteropFormat::Skk,
+                      QStringLiteral("skk"),
+                      formatLabel(u"skk"),
+                      {QStringLiteral("txt")},
+                      {TextEncoding::EucJp, TextEncoding::Utf8}}) {}
+
+    bool isHeader(QStringView line) const override {
+        return line.startsWith(u";; okuri-ari entries.") ||
+               line.startsWith(u";; okuri-nasi entries.") || line.startsWith(u";; -*-");
+    }
+    bool looksLikeEntry(QStringView line, QStringView) const override {
+        static const QRegularExpression entry(QStringLiteral("^\\S+ /.*/\\s*$"));
+        return entry.match(line).hasMatch();
+    }
+    std::unique_ptr<LineReader> lineReader(EntryCollector &out) const override {
+        return std::make_unique<SkkReader>(out);
+    }
+    const char16_t *cannotHold(std::string_view reading, std::string_view,
+                               std::string_view) const override {
+        if (reading.find(' ') != std::string_view::npos || reading.front() == ';')
+            return u"行目：読みに空白があるか読みが「;」で始まるため書き出しません。";
+        return nullptr;
+    }
+    // Split again once decoded: NUL is no character of the text.
+    LineShape lineShape() const override {
+        using namespace std::string_view_literals;
+        return {"", "\0"sv, "", "\n"};
+    }
+    std::optional<QByteArray> writeFile(const QByteArray &lines, int &entries,
+                                        const ExportOptions &) const override {
+        const std::optional<QString> text = decodeStrict(lines, TextEncoding::ShiftJis);
+        if (!text)
+            return std::nullopt;
+        return skkDictionary(*text, entries);
+    }
+};
+
+} // namespace
+
+const FormatUnit &skkFormat() {
+    static const SkkFormat unit;
+    return unit;
+}
+
+} // namespace kelvari

@@ -1,0 +1,18 @@
+#pragma once
+// Lines of reading, word and part of speech separated by tabs, as three of the
+// formats write them; a fourth column is a comment.
+
+#include "interop/formatunit.h"
+
+namespace kelvari {
+
+class PosNameLookup;
+
+// Lines that begin with `commentMark` are passed over.
+std::unique_ptr<LineReader> tabbedLineReader(EntryCollector &out, const PosNameLookup &names,
+                                             QChar commentMark);
+
+// Whether `line` is reading, word and a part of speech that `table` knows.
+bool isTabbedEntryOf(QStringView line, const PosTable &table);
+
+} // namespace kelvari
