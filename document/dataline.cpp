@@ -6,6 +6,7 @@
 #include "platform/sjis.h"
 
 #include <algorithm>
+#include <array>
 
 namespace kelvari {
 namespace {
@@ -71,30 +72,77 @@ LastSeparator lastSeparator(QByteArrayView text) {
     return last;
 }
 
-// What the reader's scan finds in one field on its own.
+// What the reader's scan finds in one field on its own, in one walk: the
+// check runs on every row of a save and an import.
 struct FieldScan {
     bool separator = false;
+    // A "," behind a lead byte: containsComma counts it, the writer quotes it.
+    bool commaAsSecondByte = false;
     // The last byte is a lead byte without its second byte: before a separator
     // the reader would take the separator as that second byte.
     bool endsInLoneLeadByte = false;
+    bool endsTheLineOrFile = false; // a CR or a Ctrl-Z
 };
+
+inline bool endsTheLineOrFile(unsigned char b) {
+    return b == '\r' || b == 0x1A;
+}
+
+// Whether the last byte is a lead byte without its second byte, found from the
+// end: a byte that is no lead byte ends a character, so the run of lead-range
+// bytes after it pairs up from its start.
+bool endsInLoneLeadByte(const unsigned char *p, qsizetype n) {
+    qsizetype run = 0;
+    while (run < n && sjis::isLeadByte(p[n - 1 - run]))
+        ++run;
+    return run % 2 == 1;
+}
+
+// Whether the field holds any of the bytes that matter to the scan below (the
+// second byte of "、" among them). Most fields hold none: one pass without
+// branches tells them.
+bool hasNotableByte(QByteArrayView text) {
+    static constexpr auto kNotable = [] {
+        std::array<bool, 256> notable{};
+        for (const unsigned char b : {',', '\r', '\x1A', '\x41'})
+            notable[b] = true;
+        return notable;
+    }();
+    bool notable = false;
+    for (const char c : text)
+        notable |= kNotable[static_cast<unsigned char>(c)];
+    return notable;
+}
 
 FieldScan scanField(QByteArrayView text) {
     FieldScan scan;
-    qsizetype charLen = 0;
-    for (qsizetype i = 0; i < text.size(); i += charLen) {
-        if (separatorAt(text, i, charLen))
-            scan.separator = true;
-        else if (charLen == 1 && sjis::isLeadByte(text[i]))
-            scan.endsInLoneLeadByte = true; // only the last byte can be one
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            if (b == ',')
+                scan.separator = true;
+            else if (endsTheLineOrFile(b))
+                scan.endsTheLineOrFile = true;
+            ++i;
+        } else if (!sjis::isLeadByte(b)) {
+            ++i;
+        } else if (i + 1 == n) {
+            scan.endsInLoneLeadByte = true;
+            ++i;
+        } else {
+            const unsigned char t = p[i + 1];
+            if (b == 0x81 && t == 0x41) // "、"
+                scan.separator = true;
+            else if (t == ',')
+                scan.commaAsSecondByte = true;
+            else if (endsTheLineOrFile(t))
+                scan.endsTheLineOrFile = true;
+            i += 2;
+        }
     }
     return scan;
-}
-
-bool endsTheLineOrFile(QByteArrayView text) {
-    // One pass of its own: two searches through QByteArrayView cost more than
-    // the rest of the check on a field of a few bytes.
-    return std::any_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\x1A'; });
 }
 
 // A quote character is one byte when it is "'" or '"'; anything else is taken
@@ -141,20 +189,38 @@ DataLineFault dataLineFault(QByteArrayView reading, QByteArrayView word,
                             QByteArrayView partOfSpeech) {
     if (reading.isEmpty() && word.isEmpty() && partOfSpeech.isEmpty())
         return DataLineFault::None;
-    if (endsTheLineOrFile(reading) || endsTheLineOrFile(word) || endsTheLineOrFile(partOfSpeech))
-        return DataLineFault::LineEnd;
-    if (reading.startsWith("!!"))
-        return DataLineFault::CommentMark;
+    const bool readingIsComment = reading.size() >= 2 && reading[0] == '!' && reading[1] == '!';
+    const bool markerEnds =
+        !partOfSpeech.isEmpty() && (partOfSpeech.back() == '*' || partOfSpeech.back() == '$');
+    if (!hasNotableByte(reading) && !hasNotableByte(word) && !hasNotableByte(partOfSpeech)) {
+        // No line end, separator or comma: only the ends of the fields may be at fault.
+        const auto endsInLone = [](QByteArrayView v) {
+            return endsInLoneLeadByte(reinterpret_cast<const unsigned char *>(v.data()), v.size());
+        };
+        if (readingIsComment)
+            return DataLineFault::CommentMark;
+        if (markerEnds)
+            return DataLineFault::MarkerEndsPartOfSpeech;
+        if (endsInLone(reading) || endsInLone(word))
+            return DataLineFault::LoneLeadByte;
+        return DataLineFault::None;
+    }
     const FieldScan readingScan = scanField(reading);
+    const FieldScan wordScan = scanField(word);
+    const FieldScan posScan = scanField(partOfSpeech);
+    if (readingScan.endsTheLineOrFile || wordScan.endsTheLineOrFile || posScan.endsTheLineOrFile)
+        return DataLineFault::LineEnd;
+    if (readingIsComment)
+        return DataLineFault::CommentMark;
     if (readingScan.separator)
         return DataLineFault::SeparatorInReading;
-    if (scanField(partOfSpeech).separator)
+    if (posScan.separator)
         return DataLineFault::SeparatorInPartOfSpeech;
-    if (partOfSpeech.endsWith('*') || partOfSpeech.endsWith('$'))
+    if (markerEnds)
         return DataLineFault::MarkerEndsPartOfSpeech;
     // A quoted word ends in the quote, which its last lead byte may take instead.
-    if (readingScan.endsInLoneLeadByte ||
-        (!containsComma(word) && scanField(word).endsInLoneLeadByte))
+    const bool quoted = wordScan.separator || wordScan.commaAsSecondByte;
+    if (readingScan.endsInLoneLeadByte || (!quoted && wordScan.endsInLoneLeadByte))
         return DataLineFault::LoneLeadByte;
     return DataLineFault::None;
 }

@@ -6,6 +6,7 @@
 
 #include "interop/fieldsplit.h"
 #include "interop/importer.h"
+#include "interop/posmapping.h"
 
 #include <QList>
 #include <QString>
@@ -17,7 +18,6 @@
 namespace kelvari {
 
 class FormatUnit;
-class PosNameLookup;
 
 struct ImportEntry {
     QStringView reading;

@@ -34,14 +34,24 @@ Fields splitFields(QStringView line, QChar separator) {
 
 Fields quotedFields(QStringView line) {
     Fields fields;
-    if (line.size() < 8 || line.front() != u'"' || line.back() != u'"' || line.count(u'"') != 6)
+    const qsizetype n = line.size();
+    if (n < 8 || line.front() != u'"' || line.back() != u'"')
         return fields;
-    const QStringView inner = line.sliced(1, line.size() - 2);
-    const qsizetype a = inner.indexOf(u"\",\"");
-    const qsizetype b = a < 0 ? -1 : inner.indexOf(u"\",\"", a + 3);
-    if (b < 0)
+    // Exactly six quotes: "a","b","c".
+    std::array<qsizetype, 6> quote{};
+    int quotes = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (line[i] != u'"')
+            continue;
+        if (quotes == 6)
+            return fields;
+        quote[size_t(quotes++)] = i;
+    }
+    if (quotes != 6 || quote[2] != quote[1] + 2 || line[quote[1] + 1] != u',' ||
+        quote[4] != quote[3] + 2 || line[quote[3] + 1] != u',')
         return fields;
-    fields.at = {inner.first(a), inner.sliced(a + 3, b - a - 3), inner.sliced(b + 3)};
+    fields.at = {line.sliced(1, quote[1] - 1), line.sliced(quote[2] + 1, quote[3] - quote[2] - 1),
+                 line.sliced(quote[4] + 1, quote[5] - quote[4] - 1)};
     fields.count = 3;
     return fields;
 }

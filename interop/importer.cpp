@@ -4,6 +4,7 @@
 #include "document/wordlist.h"
 #include "interop/entrycollector.h"
 #include "interop/formatlist.h"
+#include "interop/smallstringmap.h"
 #include "platform/sjis.h"
 
 #include <QLocale>
@@ -14,17 +15,29 @@
 namespace kelvari {
 namespace {
 
-bool isBlank(QStringView text) {
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+// Reading and word of an entry, "reading NUL word LF"; its part of speech is
+// encoded on its own.
+qsizetype entryLength(const ImportEntry &e) {
+    return e.reading.size() + e.word.size() + 2;
 }
 
-void appendEntry(QString &buffer, const ImportEntry &e) {
-    buffer += e.reading;
-    buffer += QChar(0);
-    buffer += e.word;
-    buffer += QChar(0);
-    buffer += e.pos;
-    buffer += u'\n';
+char16_t *appendEntry(char16_t *out, const ImportEntry &e) {
+    out = std::copy(e.reading.utf16(), e.reading.utf16() + e.reading.size(), out);
+    *out++ = u'\0';
+    out = std::copy(e.word.utf16(), e.word.utf16() + e.word.size(), out);
+    *out++ = u'\n';
+    return out;
+}
+
+QString entryLines(const ImportEntry *first, const ImportEntry *last) {
+    qsizetype length = 0;
+    for (const ImportEntry *e = first; e != last; ++e)
+        length += entryLength(*e);
+    QString lines(length, Qt::Uninitialized);
+    auto *out = reinterpret_cast<char16_t *>(lines.data());
+    for (const ImportEntry *e = first; e != last; ++e)
+        out = appendEntry(out, *e);
+    return lines;
 }
 
 QString entryText(const ImportEntry &e) {
@@ -37,80 +50,84 @@ QString entryText(const ImportEntry &e) {
     return text;
 }
 
+ImportProblem unmappableProblem(const ImportEntry &e) {
+    const QString text = entryText(e);
+    return {e.line, text,
+            QString::fromUtf16(u"Shift-JIS にない文字「") + sjis::encode(text).unmappable +
+                QString::fromUtf16(u"」を含みます"),
+            false, QString::fromUtf16(u"Shift-JIS にない文字を含む")};
+}
+
+// The parts of speech of a file are a handful of names: each is encoded once.
+class PosBytes {
+public:
+    // Null when Shift-JIS cannot hold the name. Valid until the next call.
+    const QByteArray *of(QStringView pos) {
+        const std::optional<QByteArray> *bytes = m_encoded.find(pos);
+        if (!bytes) {
+            // A file of ever new names (each kept as it was) costs no more memory.
+            if (m_encoded.size() >= kMostNames)
+                m_encoded.clear();
+            const sjis::EncodeResult encoded = sjis::encode(pos.toString());
+            bytes = &m_encoded.insert(pos, encoded.ok() ? std::optional<QByteArray>(encoded.bytes)
+                                                        : std::nullopt);
+        }
+        return *bytes ? &**bytes : nullptr;
+    }
+
+private:
+    static constexpr size_t kMostNames = 4096;
+    SmallStringMap<std::optional<QByteArray>> m_encoded;
+};
+
 // The CP932 bytes of the entries from `first` on are split back into rows: NUL
 // and LF are never part of a double-byte character. A row that a data line of
 // the word-list file cannot hold, because it would read back as something else,
 // is left out and listed as a line Shift-JIS cannot hold is.
-void takeRows(QByteArrayView bytes, const ImportEntry *first, std::vector<PackedRow> &rows,
-              QList<ImportProblem> &problems) {
+void takeRows(QByteArrayView bytes, const ImportEntry *first, PosBytes &posBytes,
+              std::vector<PackedRow> &rows, QList<ImportProblem> &problems) {
     const ImportEntry *entry = first;
     const char *p = bytes.data();
     const char *const end = p + bytes.size();
-    // Each entry is "reading NUL word NUL part of speech LF".
-    while (p < end) {
+    // Each entry is "reading NUL word LF".
+    for (; p < end; ++entry) {
         const auto *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
         if (!lf)
             break;
-        const auto *a = static_cast<const char *>(std::memchr(p, '\0', size_t(lf - p)));
-        const auto *b = static_cast<const char *>(std::memchr(a + 1, '\0', size_t(lf - a - 1)));
-        const QByteArrayView reading(p, a - p);
-        const QByteArrayView word(a + 1, b - a - 1);
-        const QByteArrayView pos(b + 1, lf - b - 1);
-        const DataLineFault fault = dataLineFault(reading, word, pos);
+        const auto *nul = static_cast<const char *>(std::memchr(p, '\0', size_t(lf - p)));
+        const QByteArrayView reading(p, nul - p);
+        const QByteArrayView word(nul + 1, lf - nul - 1);
+        p = lf + 1;
+        const QByteArray *pos = posBytes.of(entry->pos);
+        if (!pos) {
+            problems.append(unmappableProblem(*entry));
+            continue;
+        }
+        const DataLineFault fault = dataLineFault(reading, word, *pos);
         if (fault == DataLineFault::None)
-            rows.push_back(CellStore::packRow({QByteArrayView(), reading, word, pos}));
+            rows.push_back(CellStore::packRow({QByteArrayView(), reading, word, *pos}));
         else
             problems.append({entry->line, entryText(*entry), dataLineFaultText(fault), false,
                              QString::fromUtf16(u"単語リストの行にすると別の行になる")});
-        ++entry;
-        p = lf + 1;
     }
 }
 
 // Encodes a block of entries as a whole; a block with a character Shift-JIS
 // cannot hold is done again entry by entry to name the lines.
-void encodeBlock(const std::vector<ImportEntry> &entries, std::vector<PackedRow> &rows,
-                 QList<ImportProblem> &problems) {
-    QString buffer;
-    for (const ImportEntry &e : entries)
-        appendEntry(buffer, e);
-    if (const std::optional<QByteArray> bytes = sjis::encodeIfPossible(buffer)) {
-        takeRows(*bytes, entries.data(), rows, problems);
+void encodeBlock(const std::vector<ImportEntry> &entries, PosBytes &posBytes,
+                 std::vector<PackedRow> &rows, QList<ImportProblem> &problems) {
+    const ImportEntry *const first = entries.data();
+    const ImportEntry *const last = first + entries.size();
+    if (const std::optional<QByteArray> bytes = sjis::encodeIfPossible(entryLines(first, last))) {
+        takeRows(*bytes, first, posBytes, rows, problems);
         return;
     }
-    for (const ImportEntry &e : entries) {
-        buffer.clear();
-        appendEntry(buffer, e);
-        const sjis::EncodeResult one = sjis::encode(buffer);
-        if (one.ok()) {
-            takeRows(one.bytes, &e, rows, problems);
-            continue;
-        }
-        problems.append({e.line, entryText(e),
-                         QString::fromUtf16(u"Shift-JIS にない文字「") + one.unmappable +
-                             QString::fromUtf16(u"」を含みます"),
-                         false, QString::fromUtf16(u"Shift-JIS にない文字を含む")});
+    for (const ImportEntry *e = first; e != last; ++e) {
+        if (const std::optional<QByteArray> one = sjis::encodeIfPossible(entryLines(e, e + 1)))
+            takeRows(*one, e, posBytes, rows, problems);
+        else
+            problems.append(unmappableProblem(*e));
     }
-}
-
-// The decoded text's lines (ended by LF, CR LF or CR); a last line without a
-// line end counts, the empty piece after a final line end does not.
-std::vector<QStringView> splitLines(QStringView text) {
-    std::vector<QStringView> lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c != u'\n' && c != u'\r')
-            continue;
-        lines.push_back(text.sliced(start, i - start));
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.push_back(text.sliced(start));
-    return lines;
 }
 
 QString noEntries() {
@@ -132,7 +149,8 @@ void ImportThinning::addFold(QStringView from, QStringView to) {
 }
 
 void finishImport(EntryCollector &collected, ImportResult &result) {
-    encodeBlock(collected.entries, result.rows, collected.unwritable);
+    PosBytes posBytes;
+    encodeBlock(collected.entries, posBytes, result.rows, collected.unwritable);
     collected.clear();
     result.thinning = collected.thinning;
     result.problems = std::move(collected.problems);
@@ -153,27 +171,42 @@ ImportResult importTextLines(const FormatUnit &unit, QByteArrayView fileBytes,
     }
     result.encoding = decoded.encoding;
     result.encodingText = describeEncoding(decoded);
-    const std::vector<QStringView> lines = splitLines(decoded.text);
-    result.rows.reserve(lines.size());
+    const auto *p = reinterpret_cast<const char16_t *>(decoded.text.utf16());
+    const char16_t *const end = p + decoded.text.size();
+    result.rows.reserve(size_t(std::count(p, end, u'\n')) + 1);
     EntryCollector out;
+    PosBytes posBytes;
     const std::unique_ptr<LineReader> reader = unit.lineReader(out);
     constexpr size_t kBlock = 4096;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const int number = int(i + 1);
-        const QStringView text = lines[i];
+    // Lines end in LF, CR LF or CR; a last line without a line end counts, the
+    // empty piece after a final line end does not.
+    for (int number = 1; p < end; ++number) {
+        const char16_t *q = p;
+        bool nul = false;
+        for (;; ++q) {
+            // Control characters are rare: one comparison for all other characters.
+            while (q<end && * q> u'\r')
+                ++q;
+            if (q == end || *q == u'\n' || *q == u'\r')
+                break;
+            if (*q == u'\0')
+                nul = true;
+        }
+        const bool blank = std::all_of(p, q, [](char16_t c) { return QChar::isSpace(c); });
+        const QStringView text(p, q - p);
+        p = q == end ? end : q + (q[0] == u'\r' && q + 1 < end && q[1] == u'\n' ? 2 : 1);
         out.setCurrentLine(text);
-        if (isBlank(text)) {
-            reader->blankLine();
+        if (nul) {
+            out.problem(number, reasonText(u"NUL 文字を含みます"));
             continue;
         }
-        if (std::find(text.utf16(), text.utf16() + text.size(), u'\0') !=
-            text.utf16() + text.size()) {
-            out.problem(number, reasonText(u"NUL 文字を含みます"));
+        if (blank) {
+            reader->blankLine();
             continue;
         }
         reader->line(number, text);
         if (out.entries.size() >= kBlock) {
-            encodeBlock(out.entries, result.rows, out.unwritable);
+            encodeBlock(out.entries, posBytes, result.rows, out.unwritable);
             out.clear();
         }
     }

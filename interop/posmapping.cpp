@@ -6,8 +6,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <deque>
-#include <unordered_map>
 
 namespace kelvari {
 namespace {
@@ -185,42 +183,7 @@ private:
     QList<QByteArray> m_names;
 };
 
-// FNV-1a over the UTF-16 units: the names are short, and Qt's seeded hash of
-// a string costs more than the rest of reading a line.
-struct ViewHash {
-    size_t operator()(QStringView s) const noexcept {
-        size_t h = 14695981039346656037ull;
-        for (QChar c : s) {
-            h ^= c.unicode();
-            h *= 1099511628211ull;
-        }
-        return h;
-    }
-};
-
 } // namespace
-
-struct PosNameLookup::Table {
-    std::deque<QString> keys; // never moves what it holds
-    std::unordered_map<QStringView, MappedPos, ViewHash> map;
-};
-
-PosNameLookup::PosNameLookup() : m_table(std::make_unique<Table>()) {}
-PosNameLookup::~PosNameLookup() = default;
-PosNameLookup::PosNameLookup(PosNameLookup &&) noexcept = default;
-PosNameLookup &PosNameLookup::operator=(PosNameLookup &&) noexcept = default;
-
-void PosNameLookup::insert(const QString &target, const MappedPos &mapped) {
-    if (m_table->map.count(target) > 0)
-        return;
-    m_table->keys.push_back(target);
-    m_table->map.emplace(QStringView(m_table->keys.back()), mapped);
-}
-
-const MappedPos *PosNameLookup::find(QStringView target) const {
-    const auto it = m_table->map.find(target);
-    return it == m_table->map.end() ? nullptr : &it->second;
-}
 
 void PosTable::fillImportLookup() {
     for (const QByteArray &target : names())

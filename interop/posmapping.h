@@ -3,12 +3,13 @@
 // names of other input methods. One table, read both ways; each input method
 // that has parts of speech reads its own column of it.
 
+#include "interop/smallstringmap.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
-#include <memory>
 
 namespace kelvari {
 
@@ -34,23 +35,8 @@ struct MappedPos {
     bool folds = false;
 };
 
-// Decoded target names to the 41, looked up without copying the name.
-class PosNameLookup {
-public:
-    PosNameLookup();
-    ~PosNameLookup();
-    PosNameLookup(PosNameLookup &&) noexcept;
-    PosNameLookup &operator=(PosNameLookup &&) noexcept;
-
-    // The first insert of a name wins.
-    void insert(const QString &target, const MappedPos &mapped);
-    // Null when the name is unknown.
-    const MappedPos *find(QStringView target) const;
-
-private:
-    struct Table;
-    std::unique_ptr<Table> m_table;
-};
+// Decoded target names to the 41; the first insert of a name wins.
+using PosNameLookup = SmallStringMap<MappedPos>;
 
 // One input method's column of the table.
 class PosTable {

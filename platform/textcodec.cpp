@@ -745,9 +745,19 @@ DecodedFile decodeFile(QByteArrayView bytes, const QList<TextEncoding> &candidat
     }
     std::vector<Fit> fits;
     QList<DecodeFailure> misfits;
+    // UTF-8 is decoded as its shape is checked: the decoder finds the same
+    // faults, and a large file is walked once less when it wins.
+    std::optional<QString> utf8Text;
     for (TextEncoding encoding : candidates) {
         qsizetype badAt = -1;
-        if (wellShaped(bytes, encoding, badAt))
+        bool fit = false;
+        if (encoding == TextEncoding::Utf8) {
+            utf8Text = decodeUtf8(bytes, &badAt);
+            fit = utf8Text.has_value();
+        } else {
+            fit = wellShaped(bytes, encoding, badAt);
+        }
+        if (fit)
             fits.push_back({encoding, 0});
         else
             misfits.append({encoding, badAt, lineAt(bytes, badAt, encoding)});
@@ -764,6 +774,13 @@ DecodedFile decodeFile(QByteArrayView bytes, const QList<TextEncoding> &candidat
     const EncodingEvidence evidence =
         fits.size() > 1 ? EncodingEvidence::Content : EncodingEvidence::OnlyReading;
     for (const Fit &fit : fits) {
+        if (fit.encoding == TextEncoding::Utf8) {
+            result.encoding = fit.encoding;
+            result.evidence = evidence;
+            result.text = std::move(*utf8Text);
+            result.failures.clear();
+            return result;
+        }
         if (decodeAs(fit.encoding, evidence, 0, true))
             return result;
     }

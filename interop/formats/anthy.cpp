@@ -6,7 +6,8 @@
 #include "interop/entrycollector.h"
 #include "interop/formats/formats.h"
 
-#include <QHash>
+#include "interop/smallstringmap.h"
+
 #include <QRegularExpression>
 
 namespace kelvari {
@@ -79,16 +80,14 @@ public:
         m_out.setCurrentLine(head.line);
         // Entries share a handful of attribute sets: each is worked out once.
         QStringView pos;
-        const auto known = m_anthyKnown.constFind(
-            QString::fromRawData(m_anthyAttributes.data(), m_anthyAttributes.size()));
         AnthyAttributes attributes;
-        if (known != m_anthyKnown.cend()) {
+        if (const QString *known = m_anthyKnown.find(m_anthyAttributes)) {
             pos = *known;
         } else {
             attributes = parseAnthyAttributes(m_anthyAttributes);
             const QString name = anthyPartOfSpeech(attributes);
             if (!name.isEmpty() && m_anthyKnown.size() < kAnthyKnownSets)
-                pos = *m_anthyKnown.insert(m_anthyAttributes.toString(), name);
+                pos = m_anthyKnown.insert(m_anthyAttributes, name);
             else
                 pos = m_out.keep(name);
         }
@@ -120,8 +119,8 @@ private:
     std::optional<AnthyHead> m_anthyHead;
     QStringView m_anthyAttributes; // into the file's text
     // Attribute lines to the name among the 41; the names' text never moves.
-    static constexpr qsizetype kAnthyKnownSets = 1024;
-    QHash<QString, QString> m_anthyKnown;
+    static constexpr size_t kAnthyKnownSets = 1024;
+    SmallStringMap<QString> m_anthyKnown;
     bool m_anthySkipping = false;
 };
 

@@ -69,24 +69,31 @@ public:
         if (m_okuriAri)
             return m_out.problem(number, reasonText(u"送りありの見出しは取り込みません"),
                                  reasonText(u"送りありの見出し"));
-        const qsizetype space = text.indexOf(u' ');
-        if (space <= 0 || !text.sliced(space + 1).startsWith(u'/'))
+        // Walked by hand: a dictionary has hundreds of thousands of these lines.
+        const char16_t *const begin = text.utf16();
+        const char16_t *const end = begin + text.size();
+        const char16_t *const space = std::find(begin, end, u' ');
+        if (space == begin || end - space < 2 || space[1] != u'/')
             return m_out.problem(number, reasonText(u"「読み /候補/」の形ではありません"));
-        const QStringView reading = text.first(space);
+        const QStringView reading(begin, space);
         // "#" in a reading stands for a number that the candidates convert
         // ("#1年"); no other input method reads them so.
-        if (reading.contains(u'#'))
+        if (std::find(begin, space, u'#') != space)
             return m_out.problem(number, reasonText(u"数値変換の見出しは取り込みません"),
                                  reasonText(u"数値変換の見出し"));
         const QStringView pos = defaultPosText();
-        for (QStringView cand : text.sliced(space + 2).tokenize(u'/', Qt::SkipEmptyParts)) {
-            if (cand.trimmed().isEmpty())
+        for (const char16_t *next = space + 2; next < end;) {
+            const char16_t *const slash = std::find(next, end, u'/');
+            QStringView cand(next, slash);
+            next = slash == end ? end : slash + 1;
+            if (std::all_of(cand.begin(), cand.end(), [](QChar c) { return c.isSpace(); }))
                 continue;
-            const qsizetype semi = cand.indexOf(u';'); // an annotation follows
-            if (semi >= 0) {
-                if (semi + 1 < cand.size())
+            // An annotation follows the ";".
+            const char16_t *const semi = std::find(cand.utf16(), cand.utf16() + cand.size(), u';');
+            if (semi != cand.utf16() + cand.size()) {
+                if (semi + 1 != cand.utf16() + cand.size())
                     ++m_out.thinning.annotations;
-                cand.truncate(semi);
+                cand.truncate(semi - cand.utf16());
             }
             std::optional<QString> plainWord = decodeConcat(cand);
             if (!plainWord && isExpression(cand)) {

@@ -6,8 +6,6 @@
 
 namespace kelvari {
 
-class PosNameLookup;
-
 // Lines that begin with `commentMark` are passed over.
 std::unique_ptr<LineReader> tabbedLineReader(EntryCollector &out, const PosNameLookup &names,
                                              QChar commentMark);
