@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -50,6 +51,41 @@ private:
     std::array<QByteArray, kPartOfSpeechCount> m_names;
 };
 
+// Appends to the buffer without a call into the library per piece: the rows
+// are many and their pieces short.
+class Appender {
+public:
+    Appender(QByteArray &out, qsizetype expected) : m_out(out) {
+        m_out.resize(expected);
+        m_at = m_out.data();
+        m_end = m_at + m_out.size();
+    }
+    // The buffer cut to what was written.
+    void finish() { m_out.truncate(m_at - m_out.constData()); }
+
+    void operator()(std::string_view piece) {
+        if (qsizetype(piece.size()) > m_end - m_at)
+            grow(qsizetype(piece.size()));
+        std::memcpy(m_at, piece.data(), piece.size());
+        m_at += piece.size();
+    }
+    void operator()(const QByteArray &piece) {
+        (*this)(std::string_view(piece.constData(), size_t(piece.size())));
+    }
+
+private:
+    void grow(qsizetype need) {
+        const qsizetype used = m_at - m_out.constData();
+        m_out.resize(std::max(m_out.size() * 2, used + need));
+        m_at = m_out.data() + used;
+        m_end = m_out.data() + m_out.size();
+    }
+
+    QByteArray &m_out;
+    char *m_at;
+    char *m_end;
+};
+
 struct Built {
     QByteArray buffer; // CP932
     QList<QByteArray> problems;
@@ -71,7 +107,7 @@ Built build(const FormatUnit &unit, const CellStore &cells, bool exact) {
         fallbackPos.contains('\n') ? defaultPartOfSpeech() : fallbackPos;
     const std::optional<TargetNames> targetNames =
         withPos ? std::optional<TargetNames>(std::in_place, *partsOfSpeech) : std::nullopt;
-    out.buffer.reserve(qsizetype(rows) * (40 + fallbackPos.size()));
+    Appender append(out.buffer, qsizetype(rows) * (32 + fallbackPos.size()));
     const LineShape shape = unit.lineShape();
     const char mark = unit.commentMark();
     for (int row = 1; row < rows; ++row) {
@@ -110,12 +146,12 @@ Built build(const FormatUnit &unit, const CellStore &cells, bool exact) {
             out.blocking = true;
             continue;
         }
-        out.buffer.append(byteView(shape.start));
-        out.buffer.append(byteView(reading));
-        out.buffer.append(byteView(shape.afterReading));
-        out.buffer.append(byteView(word));
+        append(shape.start);
+        append(reading);
+        append(shape.afterReading);
+        append(word);
         if (withPos) {
-            out.buffer.append(byteView(shape.afterWord));
+            append(shape.afterWord);
             const QByteArray *target = targetNames->find(pos);
             if (!target) {
                 target = &fallbackPos;
@@ -124,11 +160,12 @@ Built build(const FormatUnit &unit, const CellStore &cells, bool exact) {
                                     sj(u"として書き出します。"));
                 out.blocking = true;
             }
-            out.buffer.append(*target);
+            append(*target);
         }
-        out.buffer.append(byteView(shape.end));
+        append(shape.end);
         ++out.entries;
     }
+    append.finish();
     return out;
 }
 

@@ -63,6 +63,16 @@ class PosBytes {
 public:
     // Null when Shift-JIS cannot hold the name. Valid until the next call.
     const QByteArray *of(QStringView pos) {
+        // Runs of entries share a name (an SKK dictionary has one for all).
+        if (pos.size() == m_last.size() && std::equal(pos.begin(), pos.end(), m_last.cbegin()))
+            return m_lastBytes;
+        m_last = pos.toString();
+        m_lastBytes = find(pos);
+        return m_lastBytes;
+    }
+
+private:
+    const QByteArray *find(QStringView pos) {
         const std::optional<QByteArray> *bytes = m_encoded.find(pos);
         if (!bytes) {
             // A file of ever new names (each kept as it was) costs no more memory.
@@ -75,9 +85,10 @@ public:
         return *bytes ? &**bytes : nullptr;
     }
 
-private:
     static constexpr size_t kMostNames = 4096;
     SmallStringMap<std::optional<QByteArray>> m_encoded;
+    QString m_last;
+    const QByteArray *m_lastBytes = nullptr;
 };
 
 // The CP932 bytes of the entries from `first` on are split back into rows: NUL

@@ -7,9 +7,11 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace kelvari {
 namespace {
@@ -211,11 +213,160 @@ std::optional<QString> legacyExact(QByteArrayView bytes, TextEncoding encoding, 
     return text;
 }
 
+// Every Shift-JIS character in two tables, read from the converter once and
+// held to the rules of sjis::decodeExact: a large text then decodes a byte or
+// two at a time. A byte or pair with no entry sends the caller to the
+// converter, which also says where the text fails.
+class ShiftJisTable {
+public:
+    static constexpr char16_t kNone = 0xFFFF; // a noncharacter: no byte stands for it
+
+    ShiftJisTable() : m_pair(size_t(1) << 16, kNone) {
+        m_single.fill(kNone);
+        // ASCII stands for itself (the converter trades some control codes).
+        for (int b = 0; b < 0x80; ++b)
+            m_single[size_t(b)] = char16_t(b);
+        // Each candidate on a line of its own: LF is never a second byte, so a
+        // byte the converter cannot read spoils its own line only.
+        QByteArray all;
+        std::vector<int> codes;
+        for (int b = 0xA1; b <= 0xDF; ++b) {
+            all += char(b);
+            all += '\n';
+            codes.push_back(b);
+        }
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!sjis::isLeadByte(static_cast<unsigned char>(lead)))
+                continue;
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                if (!sjis::isTrailByte(static_cast<unsigned char>(trail)))
+                    continue;
+                all += char(lead);
+                all += char(trail);
+                all += '\n';
+                codes.push_back(lead << 8 | trail);
+            }
+        }
+        QStringDecoder dec(kShiftJisCodec, QStringConverter::Flag::Stateless);
+        const QString text = dec.decode(all);
+        const QList<QStringView> lines = QStringView(text).split(u'\n');
+        if (lines.size() != qsizetype(codes.size()) + 1)
+            return; // out of step: no table, the converter reads everything
+        for (size_t i = 0; i < codes.size(); ++i) {
+            const QStringView one = lines[qsizetype(i)];
+            if (one.size() != 1)
+                continue;
+            const char16_t c = one.front().unicode();
+            const int code = codes[i];
+            if (code < 0x100) {
+                // Of the single bytes above ASCII only the half-width katakana are characters.
+                if (c >= 0xFF61 && c <= 0xFF9F)
+                    m_single[size_t(code)] = c;
+            } else if (c >= 0x80 && c != QChar::ReplacementCharacter && !QChar::isSurrogate(c)) {
+                m_pair[size_t(code)] = c;
+            }
+        }
+        readCodes();
+    }
+
+    // The text, or none when some byte has no entry.
+    std::optional<QString> decode(QByteArrayView bytes) const {
+        QString text(bytes.size(), Qt::Uninitialized);
+        auto *out = reinterpret_cast<char16_t *>(text.data());
+        const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+        const auto *const end = p + bytes.size();
+        while (p < end) {
+            char16_t c = m_single[*p];
+            if (c != kNone) {
+                ++p;
+            } else if (end - p >= 2 && (c = m_pair[size_t(p[0] << 8 | p[1])]) != kNone) {
+                p += 2;
+            } else {
+                return std::nullopt;
+            }
+            *out++ = c;
+        }
+        text.truncate(out - reinterpret_cast<const char16_t *>(text.constData()));
+        return text;
+    }
+
+    // The bytes of text without ASCII-only shortcuts, as the converter gives
+    // them; none when some character has no entry.
+    std::optional<QByteArray> encode(QStringView text) const {
+        if (m_code.empty())
+            return std::nullopt;
+        QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+        char *out = bytes.data();
+        for (const QChar c : text) {
+            const quint16 code = m_code[c.unicode()];
+            if (code == kNoCode)
+                return std::nullopt;
+            if (code >= 0x100)
+                *out++ = char(code >> 8);
+            *out++ = char(code & 0xFF);
+        }
+        bytes.truncate(out - bytes.constData());
+        return bytes;
+    }
+
+private:
+    static constexpr quint16 kNoCode = 0xFFFF; // no character has it
+
+    // What the converter makes of each character on its own. Only codes that
+    // read back as the same character are kept: a character with another
+    // code, or none, goes the converter's way every time.
+    void readCodes() {
+        QString all;
+        std::vector<char16_t> units;
+        for (char32_t u = 0; u <= 0xFFFD; ++u) {
+            if (u == u'\n' || QChar::isSurrogate(u))
+                continue;
+            all += QChar(char16_t(u));
+            all += u'\n';
+            units.push_back(char16_t(u));
+        }
+        QStringEncoder enc(kShiftJisCodec, QStringConverter::Flag::Stateless);
+        const QByteArray bytes = enc.encode(all);
+        std::vector<quint16> codes(size_t(1) << 16, kNoCode);
+        qsizetype at = 0;
+        for (const char16_t u : units) {
+            const qsizetype lf = bytes.indexOf('\n', at);
+            if (lf < 0)
+                return; // out of step: the converter encodes everything
+            const auto *piece = reinterpret_cast<const unsigned char *>(bytes.constData() + at);
+            const qsizetype size = lf - at;
+            at = lf + 1;
+            if (size == 1 && m_single[piece[0]] == u)
+                codes[u] = piece[0];
+            else if (size == 2 && m_pair[size_t(piece[0] << 8 | piece[1])] == u)
+                codes[u] = quint16(piece[0] << 8 | piece[1]);
+        }
+        if (at != bytes.size())
+            return;
+        // LF is one byte of its own, as every converter writes it.
+        codes[u'\n'] = '\n';
+        m_code = std::move(codes);
+    }
+
+    std::array<char16_t, 256> m_single;
+    std::vector<char16_t> m_pair; // by lead byte << 8 | second byte
+    std::vector<quint16> m_code;  // by UTF-16 unit; empty when unread
+};
+
+const ShiftJisTable &shiftJisTable() {
+    static const ShiftJisTable table;
+    return table;
+}
+
 // `shaped`: the caller has found the bytes well shaped already.
 std::optional<QString> decodeLegacy(QByteArrayView bytes, TextEncoding encoding, qsizetype *badAt,
                                     bool shaped = false) {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
+    if (encoding == TextEncoding::ShiftJis) {
+        if (std::optional<QString> text = shiftJisTable().decode(bytes))
+            return text;
+    }
     const CharLength length = encoding == TextEncoding::ShiftJis ? &shiftJisLength : &eucJpLength;
     const qsizetype misshapen = shaped ? -1 : firstMisshapen(bytes, length);
     if (misshapen >= 0) {
@@ -528,6 +679,8 @@ std::optional<QString> decodeExact(QByteArrayView bytes) {
 std::optional<QByteArray> encodeIfPossible(QStringView text) {
     if (isAscii(text))
         return text.toLatin1();
+    if (std::optional<QByteArray> bytes = shiftJisTable().encode(text))
+        return bytes;
     bool failed = false;
     QByteArray bytes = encodeChecked(text, failed);
     // The table has no code for the other forms: only text that failed holds them.

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace kelvari {
@@ -123,33 +125,47 @@ private:
 // holds "/" or ";", that could be taken for an expression, or that readers would
 // pass over as empty (blanks only) is written as a concat form with the
 // quoting-sensitive characters as octal escapes.
-void appendSkkCandidate(QString &out, QStringView word) {
-    const bool plain = !word.contains(u'/') && !word.contains(u';') && !word.startsWith(u'(') &&
-                       !word.startsWith(u'[') && !word.trimmed().isEmpty();
-    if (plain) {
-        out += word;
+bool isPlainCandidate(QStringView word) {
+    if (word.isEmpty() || word.front() == u'(' || word.front() == u'[')
+        return false;
+    bool blank = true;
+    for (const QChar c : word) {
+        if (c == u'/' || c == u';')
+            return false;
+        blank = blank && c.isSpace();
+    }
+    return !blank;
+}
+
+void append(std::u16string &out, QStringView text) {
+    out.append(text.utf16(), size_t(text.size()));
+}
+
+void appendSkkCandidate(std::u16string &out, QStringView word) {
+    if (isPlainCandidate(word)) {
+        append(out, word);
         return;
     }
-    out += QStringLiteral("(concat \"");
-    for (QChar c : word) {
+    out += u"(concat \"";
+    for (const QChar c : word) {
         switch (c.unicode()) {
         case u'/':
-            out += QStringLiteral("\\057");
+            out += u"\\057";
             break;
         case u';':
-            out += QStringLiteral("\\073");
+            out += u"\\073";
             break;
         case u'"':
-            out += QStringLiteral("\\042");
+            out += u"\\042";
             break;
         case u'\\':
-            out += QStringLiteral("\\134");
+            out += u"\\134";
             break;
         default:
-            out += c;
+            out += c.unicode();
         }
     }
-    out += QStringLiteral("\")");
+    out += u"\")";
 }
 
 // The first four UTF-16 units of a reading as one number, so that most
@@ -163,66 +179,135 @@ quint64 sortPrefix(QStringView reading) {
     return key;
 }
 
-QByteArray skkDictionary(QStringView text, int &entries) {
-    struct Entry {
-        quint64 prefix;
-        QStringView reading;
-        QStringView word;
-        size_t order; // place in the list, for a stable sort
-    };
-    std::vector<Entry> list;
-    list.reserve(size_t(text.count(u'\n')));
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\n')
+// Asks for memory that will be read soon, where the compiler has a way to.
+inline void prefetch(const void *address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+// An entry to sort: the first units of its reading, and where its line is
+// ("reading NUL word LF" in the decoded text).
+struct SortKey {
+    quint64 prefix;
+    const char16_t *line;
+    quint32 readingSize;
+    quint32 wordSize;
+
+    QStringView reading() const { return {line, qsizetype(readingSize)}; }
+    QStringView word() const { return {line + readingSize + 1, qsizetype(wordSize)}; }
+};
+
+// Sorts by prefix, keys of equal prefix staying in their order: four passes of
+// a radix sort, 16 bits at a time, each a walk over the keys.
+void sortByPrefix(std::vector<SortKey> &keys) {
+    if (keys.empty())
+        return;
+    std::vector<SortKey> sorted(keys.size());
+    std::vector<quint32> start(size_t(1) << 16);
+    for (int shift = 0; shift < 64; shift += 16) {
+        std::fill(start.begin(), start.end(), 0);
+        for (const SortKey &key : keys)
+            ++start[size_t(key.prefix >> shift) & 0xFFFF];
+        // A digit that all keys share leaves the order as it is.
+        if (start[size_t(keys.front().prefix >> shift) & 0xFFFF] == keys.size())
             continue;
-        const QStringView line = text.sliced(start, i - start);
-        const qsizetype nul = line.indexOf(QChar(0));
-        list.push_back(
-            {sortPrefix(line.first(nul)), line.first(nul), line.sliced(nul + 1), list.size()});
-        start = i + 1;
+        quint32 at = 0;
+        for (quint32 &first : start)
+            at += std::exchange(first, at);
+        for (const SortKey &key : keys)
+            sorted[start[size_t(key.prefix >> shift) & 0xFFFF]++] = key;
+        keys.swap(sorted);
     }
-    // Readings in ascending order of their UTF-8 bytes (code-point order), as
-    // the tools sort the okuri-nasi section; words in the order of the list.
-    std::sort(list.begin(), list.end(), [](const Entry &a, const Entry &b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
-        if (const int c = a.reading.compare(b.reading))
-            return c < 0;
-        return a.order < b.order;
-    });
+}
+
+// Readings in ascending order of their UTF-8 bytes (code-point order), as the
+// tools sort the okuri-nasi section; words in the order of the list.
+void sortByReading(std::vector<SortKey> &keys) {
+    sortByPrefix(keys);
+    const auto before = [](const SortKey &a, const SortKey &b) {
+        return a.reading().compare(b.reading()) < 0;
+    };
+    for (size_t i = 0; i < keys.size();) {
+        size_t last = i + 1;
+        while (last < keys.size() && keys[last].prefix == keys[i].prefix)
+            ++last;
+        // Few keys share a prefix: those are put in order as cards in a hand.
+        if (last - i > 32) {
+            std::stable_sort(keys.begin() + qsizetype(i), keys.begin() + qsizetype(last), before);
+        } else {
+            for (size_t k = i + 1; k < last; ++k) {
+                const SortKey key = keys[k];
+                size_t j = k;
+                for (; j > i && before(key, keys[j - 1]); --j)
+                    keys[j] = keys[j - 1];
+                keys[j] = key;
+            }
+        }
+        i = last;
+    }
+}
+
+QByteArray skkDictionary(QStringView text, int &entries) {
+    std::vector<SortKey> keys;
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    keys.reserve(size_t(std::count(p, end, u'\n')));
+    while (p < end) {
+        const char16_t *const lf = std::find(p, end, u'\n');
+        const char16_t *const nul = std::find(p, lf, u'\0');
+        const QStringView reading(p, nul);
+        keys.push_back({sortPrefix(reading), p, quint32(nul - p), quint32(lf - nul - 1)});
+        p = lf == end ? end : lf + 1;
+    }
+    sortByReading(keys);
     // Lines are gathered a piece at a time and turned into UTF-8 as they go.
     QByteArray file(";; -*- coding: utf-8 -*-\n;; okuri-ari entries.\n;; okuri-nasi entries.\n");
     file.reserve(file.size() + text.size() * 3 / 2);
-    QString out;
+    constexpr size_t kPiece = size_t(1) << 16;
+    std::u16string out;
+    out.reserve(kPiece + 1024);
     const auto flush = [&] {
-        file += encodeUnicode(out, TextEncoding::Utf8);
+        file += encodeUnicode(QStringView(out.data(), qsizetype(out.size())), TextEncoding::Utf8);
         out.clear(); // keeps its capacity
     };
     entries = 0;
-    for (size_t i = 0; i < list.size();) {
-        size_t end = i;
-        while (end < list.size() && list[end].prefix == list[i].prefix &&
-               list[end].reading == list[i].reading)
-            ++end;
-        out += list[i].reading;
-        out += u' ';
-        out += u'/';
+    // The sorted entries lie all over the text: fetch a few ahead.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < keys.size();) {
+        if (i + kAhead < keys.size())
+            prefetch(keys[i + kAhead].line);
+        const QStringView reading = keys[i].reading();
+        size_t last = i + 1;
+        while (last < keys.size() && keys[last].prefix == keys[i].prefix &&
+               keys[last].reading() == reading)
+            ++last;
+        append(out, reading);
+        out += u" /";
+        // A word listed twice for a reading is one candidate. Most readings
+        // have a few words, compared with each other; many go through a set.
+        constexpr size_t kFewWords = 16;
         QSet<QStringView> seen;
-        for (size_t k = i; k < end; ++k) {
-            if (end - i > 1) {
-                if (seen.contains(list[k].word))
+        for (size_t k = i; k < last; ++k) {
+            const QStringView word = keys[k].word();
+            if (last - i > kFewWords) {
+                if (seen.contains(word))
                     continue;
-                seen.insert(list[k].word);
+                seen.insert(word);
+            } else if (std::any_of(keys.begin() + qsizetype(i), keys.begin() + qsizetype(k),
+                                   [&](const SortKey &key) { return key.word() == word; })) {
+                continue;
             }
-            appendSkkCandidate(out, list[k].word);
+            appendSkkCandidate(out, word);
             out += u'/';
             ++entries;
         }
         out += u'\n';
-        if (out.size() >= 1 << 16)
+        if (out.size() >= kPiece)
             flush();
-        i = end;
+        i = last;
     }
     flush();
     return file;

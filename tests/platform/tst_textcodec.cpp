@@ -5,6 +5,7 @@
 #include "platform/sjis.h"
 #include "platform/textcodec.h"
 
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace kelvari;
@@ -216,6 +217,37 @@ private slots:
         QVERIFY(!jis2004.ok());
         QCOMPARE(jis2004.unreadEncoding, QStringLiteral("euc-jis-2004"));
         QVERIFY(decodeRefusal(jis2004).contains(QStringLiteral("euc-jis-2004")));
+    }
+
+    // Large texts go through tables of every character read from the
+    // converter: every byte, every pair and every character of the Basic
+    // Multilingual Plane comes out as the converter has it.
+    void tablesAgreeWithTheConverter() {
+        for (int lead = 0; lead < 0x100; ++lead) {
+            QByteArray bytes(1, char(lead));
+            QCOMPARE(decodeStrict(bytes, TextEncoding::ShiftJis), sjis::decodeExact(bytes));
+            if (!sjis::isLeadByte(static_cast<unsigned char>(lead)))
+                continue;
+            for (int trail = 0; trail < 0x100; ++trail) {
+                bytes = QByteArray(1, char(lead)) + char(trail);
+                QCOMPARE(decodeStrict(bytes, TextEncoding::ShiftJis), sjis::decodeExact(bytes));
+            }
+        }
+        const auto converter = [](const QString &text) -> std::optional<QByteArray> {
+            QStringEncoder enc("windows-31j", QStringConverter::Flag::Stateless);
+            QByteArray bytes = enc.encode(text);
+            return enc.hasError() ? std::nullopt : std::optional<QByteArray>(bytes);
+        };
+        for (char32_t u = 0; u <= 0xFFFF; ++u) {
+            if (QChar::isSurrogate(u))
+                continue;
+            // After a kana: text that is not ASCII alone.
+            const QString text = QStringLiteral("あ") + QChar(char16_t(u));
+            std::optional<QByteArray> expected = converter(text);
+            if (!expected && sjis::tableForm(char16_t(u)) != u)
+                expected = converter(QStringLiteral("あ") + QChar(sjis::tableForm(char16_t(u))));
+            QCOMPARE(sjis::encodeIfPossible(text), expected);
+        }
     }
 };
 
