@@ -11,8 +11,8 @@
 #include "document/wordlist.h"
 #include "interop/duplicates.h"
 #include "interop/exporter.h"
-#include "interop/formatlist.h"
 #include "interop/formatguess.h"
+#include "interop/formatlist.h"
 #include "interop/importer.h"
 
 #include <QCoreApplication>
@@ -116,16 +116,18 @@ int main(int argc, char *argv[]) {
 
     for (InteropFormat f : exportFormats()) {
         const QByteArray name = interopFormatName(f).toLatin1();
-        t.restart();
-        double cpu = cpuNowMs();
-        const ExportResult out = exportRows(f, cells, ExportOptions{true, {}, {}});
-        const double exportS = seconds(t);
-        const double exportCpuS = (cpuNowMs() - cpu) / 1e3;
-        t.restart();
-        cpu = cpuNowMs();
-        const ImportResult in = importWordList(f, out.bytes);
-        const double importS = seconds(t);
-        const double importCpuS = (cpuNowMs() - cpu) / 1e3;
+        // Medians of three runs, as ICU's figures below are.
+        ExportResult out;
+        const bench::Timing exported = bench::medianTiming(3, [&] {
+            out = exportRows(f, cells, ExportOptions{true, {}, {}});
+        });
+        ImportResult in;
+        const bench::Timing imported =
+            bench::medianTiming(3, [&] { in = importWordList(f, out.bytes); });
+        const double exportS = exported.ms / 1e3;
+        const double exportCpuS = exported.cpuMs / 1e3;
+        const double importS = imported.ms / 1e3;
+        const double importCpuS = imported.cpuMs / 1e3;
 
         std::printf("%-7s export %.3f s (%lld bytes, %d entries)  import %.3f s (%zu rows, %lld "
                     "problems)\n",
@@ -162,9 +164,10 @@ int main(int argc, char *argv[]) {
         const ExportResult skk = exportRows(InteropFormat::Skk, cells, ExportOptions{true, {}, {}});
         QByteArray euc = icuConvert("EUC-JP", "UTF-8", skk.bytes);
         euc.replace("coding: utf-8", "coding: euc-jp");
-        const double cpu = cpuNowMs();
-        const ImportResult in = importWordList(InteropFormat::Skk, euc);
-        const double cpuS = (cpuNowMs() - cpu) / 1e3;
+        ImportResult in;
+        const double cpuS =
+            bench::medianTiming(3, [&] { in = importWordList(InteropFormat::Skk, euc); }).cpuMs /
+            1e3;
         const double icuS = icuCpuSeconds("windows-31j", "EUC-JP", euc);
         std::printf("skk EUC-JP import %.3f s = %.1f x ICU alone (%.3f s), %zu rows, %s\n", cpuS,
                     cpuS / icuS, icuS, in.rows.size(), qPrintable(in.encodingText));

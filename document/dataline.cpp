@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace kelvari {
 namespace {
@@ -108,9 +109,25 @@ bool hasNotableByte(QByteArrayView text) {
             notable[b] = true;
         return notable;
     }();
+    // Eight bytes at a time: a byte equal to `b` leaves a zero byte in v ^ b…b,
+    // which the subtraction finds (exactly whether there is one).
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHighs = 0x8080808080808080ULL;
+    const auto holds = [](quint64 v, unsigned char b) {
+        const quint64 x = v ^ (kOnes * b);
+        return ((x - kOnes) & ~x & kHighs) != 0;
+    };
+    const char *p = text.data();
+    qsizetype n = text.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 v;
+        std::memcpy(&v, p, 8);
+        if (holds(v, ',') || holds(v, '\r') || holds(v, 0x1A) || holds(v, 0x41))
+            return true;
+    }
     bool notable = false;
-    for (const char c : text)
-        notable |= kNotable[static_cast<unsigned char>(c)];
+    for (; n > 0; ++p, --n)
+        notable |= kNotable[static_cast<unsigned char>(*p)];
     return notable;
 }
 

@@ -4,10 +4,18 @@
 
 #include <QStringList>
 #include <QStringView>
+#include <algorithm>
 #include <array>
 #include <optional>
 
 namespace kelvari {
+
+// Whether the text is empty or white space only. No white space lies above
+// U+3000: kana and kanji answer at once.
+inline bool isBlank(QStringView text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() <= 0x3000 && c.isSpace(); });
+}
 
 // The first three fields of a line split at `separator`, and how many fields
 // it has, counting no further than three.

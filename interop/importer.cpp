@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace kelvari {
 namespace {
@@ -91,53 +92,61 @@ private:
     const QByteArray *m_lastBytes = nullptr;
 };
 
-// The CP932 bytes of the entries from `first` on are split back into rows: NUL
-// and LF are never part of a double-byte character. A row that a data line of
-// the word-list file cannot hold, because it would read back as something else,
-// is left out and listed as a line Shift-JIS cannot hold is.
+// One entry's row from its CP932 reading and word. A row that a data line of
+// the word-list file cannot hold, because it would read back as something
+// else, is left out and listed as a line Shift-JIS cannot hold is.
+void takeRow(const ImportEntry &entry, QByteArrayView reading, QByteArrayView word,
+             PosBytes &posBytes, std::vector<PackedRow> &rows, QList<ImportProblem> &problems) {
+    const QByteArray *pos = posBytes.of(entry.pos);
+    if (!pos) {
+        problems.append(unmappableProblem(entry));
+        return;
+    }
+    const DataLineFault fault = dataLineFault(reading, word, *pos);
+    if (fault == DataLineFault::None)
+        rows.push_back(CellStore::packRow({QByteArrayView(), reading, word, *pos}));
+    else
+        problems.append({entry.line, entryText(entry), dataLineFaultText(fault), false,
+                         QString::fromUtf16(u"単語リストの行にすると別の行になる")});
+}
+
+// The CP932 bytes of the entries from `first` on, "reading NUL word LF" each,
+// split back into rows: NUL and LF are never part of a double-byte character.
 void takeRows(QByteArrayView bytes, const ImportEntry *first, PosBytes &posBytes,
               std::vector<PackedRow> &rows, QList<ImportProblem> &problems) {
     const ImportEntry *entry = first;
     const char *p = bytes.data();
     const char *const end = p + bytes.size();
-    // Each entry is "reading NUL word LF".
     for (; p < end; ++entry) {
         const auto *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
         if (!lf)
             break;
         const auto *nul = static_cast<const char *>(std::memchr(p, '\0', size_t(lf - p)));
-        const QByteArrayView reading(p, nul - p);
-        const QByteArrayView word(nul + 1, lf - nul - 1);
+        takeRow(*entry, QByteArrayView(p, nul - p), QByteArrayView(nul + 1, lf - nul - 1), posBytes,
+                rows, problems);
         p = lf + 1;
-        const QByteArray *pos = posBytes.of(entry->pos);
-        if (!pos) {
-            problems.append(unmappableProblem(*entry));
-            continue;
-        }
-        const DataLineFault fault = dataLineFault(reading, word, *pos);
-        if (fault == DataLineFault::None)
-            rows.push_back(CellStore::packRow({QByteArrayView(), reading, word, *pos}));
-        else
-            problems.append({entry->line, entryText(*entry), dataLineFaultText(fault), false,
-                             QString::fromUtf16(u"単語リストの行にすると別の行になる")});
     }
 }
 
-// Encodes a block of entries as a whole; a block with a character Shift-JIS
-// cannot hold is done again entry by entry to name the lines.
+// Encodes each entry's reading and word through the code page's table; an
+// entry with a character the table lacks (another form of a JIS character, or
+// none at all) goes through the whole encoder, which names what it cannot hold.
 void encodeBlock(const std::vector<ImportEntry> &entries, PosBytes &posBytes,
                  std::vector<PackedRow> &rows, QList<ImportProblem> &problems) {
-    const ImportEntry *const first = entries.data();
-    const ImportEntry *const last = first + entries.size();
-    if (const std::optional<QByteArray> bytes = sjis::encodeIfPossible(entryLines(first, last))) {
-        takeRows(*bytes, first, posBytes, rows, problems);
-        return;
-    }
-    for (const ImportEntry *e = first; e != last; ++e) {
-        if (const std::optional<QByteArray> one = sjis::encodeIfPossible(entryLines(e, e + 1)))
-            takeRows(*one, e, posBytes, rows, problems);
+    std::string buffer;
+    for (const ImportEntry &e : entries) {
+        buffer.resize(std::max(buffer.size(), size_t(2 * (e.reading.size() + e.word.size()))));
+        char *const start = buffer.data();
+        char *const readingEnd = sjis::encodeByTable(e.reading, start);
+        char *const wordEnd = readingEnd ? sjis::encodeByTable(e.word, readingEnd) : nullptr;
+        if (wordEnd)
+            takeRow(e, QByteArrayView(start, readingEnd), QByteArrayView(readingEnd, wordEnd),
+                    posBytes, rows, problems);
+        else if (const std::optional<QByteArray> one =
+                     sjis::encodeIfPossible(entryLines(&e, &e + 1)))
+            takeRows(*one, &e, posBytes, rows, problems);
         else
-            problems.append(unmappableProblem(*e));
+            problems.append(unmappableProblem(e));
     }
 }
 
@@ -203,8 +212,8 @@ ImportResult importTextLines(const FormatUnit &unit, QByteArrayView fileBytes,
             if (*q == u'\0')
                 nul = true;
         }
-        const bool blank = std::all_of(p, q, [](char16_t c) { return QChar::isSpace(c); });
         const QStringView text(p, q - p);
+        const bool blank = isBlank(text);
         p = q == end ? end : q + (q[0] == u'\r' && q + 1 < end && q[1] == u'\n' ? 2 : 1);
         out.setCurrentLine(text);
         if (nul) {

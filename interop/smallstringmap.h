@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <utility>
@@ -25,7 +26,7 @@ public:
             const Slot &slot = m_slots[i];
             if (!slot.entry)
                 return nullptr;
-            if (slot.hash == hash && slot.entry->first == key)
+            if (slot.hash == hash && sameText(slot.entry->first, key))
                 return &slot.entry->second;
         }
     }
@@ -54,6 +55,10 @@ private:
         size_t hash = 0;
         Entry *entry = nullptr;
     };
+
+    static bool sameText(const QString &a, QStringView b) {
+        return a.size() == b.size() && std::equal(b.begin(), b.end(), a.cbegin());
+    }
 
     static size_t hashOf(QStringView s) {
         size_t h = 14695981039346656037ull;

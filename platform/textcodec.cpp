@@ -293,20 +293,27 @@ public:
     // The bytes of text without ASCII-only shortcuts, as the converter gives
     // them; none when some character has no entry.
     std::optional<QByteArray> encode(QStringView text) const {
-        if (m_code.empty())
-            return std::nullopt;
         QByteArray bytes(text.size() * 2, Qt::Uninitialized);
-        char *out = bytes.data();
+        const char *const end = encodeInto(text, bytes.data());
+        if (!end)
+            return std::nullopt;
+        bytes.truncate(end - bytes.constData());
+        return bytes;
+    }
+
+    // Writes at most two bytes a character; null when some character has no entry.
+    char *encodeInto(QStringView text, char *out) const {
+        if (m_code.empty())
+            return nullptr;
         for (const QChar c : text) {
             const quint16 code = m_code[c.unicode()];
             if (code == kNoCode)
-                return std::nullopt;
+                return nullptr;
             if (code >= 0x100)
                 *out++ = char(code >> 8);
             *out++ = char(code & 0xFF);
         }
-        bytes.truncate(out - bytes.constData());
-        return bytes;
+        return out;
     }
 
 private:
@@ -676,6 +683,10 @@ std::optional<QString> decodeExact(QByteArrayView bytes) {
     return text;
 }
 
+char *encodeByTable(QStringView text, char *out) {
+    return shiftJisTable().encodeInto(text, out);
+}
+
 std::optional<QByteArray> encodeIfPossible(QStringView text) {
     if (isAscii(text))
         return text.toLatin1();
@@ -817,12 +828,31 @@ QByteArray encodeUnicode(QStringView text, TextEncoding encoding) {
     return enc.encode(text);
 }
 
+namespace {
+
+QStringEncoder unicodeEncoder(TextEncoding target) {
+    return QStringEncoder(target == TextEncoding::Utf8      ? QStringConverter::Utf8
+                          : target == TextEncoding::Utf16Be ? QStringConverter::Utf16BE
+                                                            : QStringConverter::Utf16LE,
+                          QStringConverter::Flag::Stateless);
+}
+
+void appendEncoded(QStringEncoder &enc, QStringView text, QByteArray &out) {
+    const qsizetype at = out.size();
+    out.resize(at + enc.requiredSpace(text.size()));
+    out.truncate(enc.appendToBuffer(out.data() + at, text) - out.constData());
+}
+
+} // namespace
+
+void appendUnicode(QStringView text, TextEncoding target, QByteArray &out) {
+    QStringEncoder enc = unicodeEncoder(target);
+    appendEncoded(enc, text, out);
+}
+
 bool appendFromShiftJis(QByteArrayView bytes, TextEncoding target, QByteArray &out) {
     constexpr qsizetype kPiece = 1 << 16;
-    QStringEncoder enc(target == TextEncoding::Utf8      ? QStringConverter::Utf8
-                       : target == TextEncoding::Utf16Be ? QStringConverter::Utf16BE
-                                                         : QStringConverter::Utf16LE,
-                       QStringConverter::Flag::Stateless);
+    QStringEncoder enc = unicodeEncoder(target);
     out.reserve(out.size() + bytes.size() * (target == TextEncoding::Utf8 ? 3 : 2) / 2);
     for (qsizetype start = 0; start < bytes.size();) {
         // LF is never the second byte of a double-byte character.
@@ -832,9 +862,7 @@ bool appendFromShiftJis(QByteArrayView bytes, TextEncoding target, QByteArray &o
             decodeLegacy(bytes.sliced(start, end - start), TextEncoding::ShiftJis, nullptr);
         if (!piece)
             return false;
-        const qsizetype at = out.size();
-        out.resize(at + enc.requiredSpace(piece->size()));
-        out.truncate(enc.appendToBuffer(out.data() + at, *piece) - out.constData());
+        appendEncoded(enc, *piece, out);
         start = end;
     }
     return true;

@@ -48,6 +48,8 @@ std::optional<QString> decodeStrict(QByteArrayView bytes, TextEncoding encoding,
 // Text in UTF-8 or UTF-16 (without a byte-order mark); Shift-JIS goes through
 // sjis::encode, which reports what it cannot hold.
 QByteArray encodeUnicode(QStringView text, TextEncoding encoding);
+// The same appended to `out`, without a copy of its own.
+void appendUnicode(QStringView text, TextEncoding target, QByteArray &out);
 
 // Shift-JIS bytes appended to `out` in `target` (UTF-8 or UTF-16), a piece of
 // whole lines at a time so that no copy of a large list in UTF-16 is made.
@@ -93,6 +95,12 @@ namespace sjis {
 // Text to CP932 without saying what went wrong: none when some character has
 // no CP932 form. For bulk work whose caller narrows a failure down itself.
 std::optional<QByteArray> encodeIfPossible(QStringView text);
+
+// The fast part of encodeIfPossible for bulk work: writes the text's bytes (at
+// most two a character) at `out` and gives their end, or null when some
+// character needs more than the code page's table as it stands (the other
+// forms among them); the caller then takes encodeIfPossible.
+char *encodeByTable(QStringView text, char *out);
 
 // Text from Linux and macOS writes some JIS characters with other code points
 // than the code page's table (U+301C wave dash where the table has U+FF5E,

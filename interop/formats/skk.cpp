@@ -88,7 +88,7 @@ public:
             const char16_t *const slash = std::find(next, end, u'/');
             QStringView cand(next, slash);
             next = slash == end ? end : slash + 1;
-            if (std::all_of(cand.begin(), cand.end(), [](QChar c) { return c.isSpace(); }))
+            if (isBlank(cand))
                 continue;
             // An annotation follows the ";".
             const char16_t *const semi = std::find(cand.utf16(), cand.utf16() + cand.size(), u';');
@@ -128,13 +128,11 @@ private:
 bool isPlainCandidate(QStringView word) {
     if (word.isEmpty() || word.front() == u'(' || word.front() == u'[')
         return false;
-    bool blank = true;
     for (const QChar c : word) {
         if (c == u'/' || c == u';')
             return false;
-        blank = blank && c.isSpace();
     }
-    return !blank;
+    return !isBlank(word);
 }
 
 void append(std::u16string &out, QStringView text) {
@@ -270,7 +268,7 @@ QByteArray skkDictionary(QStringView text, int &entries) {
     std::u16string out;
     out.reserve(kPiece + 1024);
     const auto flush = [&] {
-        file += encodeUnicode(QStringView(out.data(), qsizetype(out.size())), TextEncoding::Utf8);
+        appendUnicode(QStringView(out.data(), qsizetype(out.size())), TextEncoding::Utf8, file);
         out.clear(); // keeps its capacity
     };
     entries = 0;

@@ -2,6 +2,8 @@
 
 #include "interop/entrycollector.h"
 
+#include <algorithm>
+
 namespace kelvari {
 namespace {
 
@@ -17,7 +19,7 @@ public:
         if (parts.count < 3)
             return m_out.problem(number, reasonText(u"読み・単語・品詞のタブ区切りではありません"));
         // A fourth column is the entry's comment, which a word list has no place for.
-        if (!parts.rest.trimmed().isEmpty())
+        if (!isBlank(parts.rest))
             ++m_out.thinning.comments;
         m_out.addMapped(number, parts, m_names);
     }
