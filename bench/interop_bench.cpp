@@ -61,12 +61,14 @@ double seconds(QElapsedTimer &t) {
     return double(t.nsecsElapsed()) / 1e9;
 }
 
+// The formats written as UTF-16 are the ones published so first.
 bool writesUtf16(InteropFormat format) {
-    return format == InteropFormat::MsIme || format == InteropFormat::Atok;
+    return formatInfo(format).encodings.value(0) == TextEncoding::Utf16Le;
 }
 
+// A zip archive or a property list: no text for ICU to convert.
 bool isArchive(InteropFormat format) {
-    return format == InteropFormat::Gboard || format == InteropFormat::MacOs;
+    return !formatInfo(format).suffixes.contains(QStringLiteral("txt"));
 }
 
 // The file's encoding, as ICU names it.
