@@ -205,7 +205,7 @@ ImportResult importTextLines(const FormatUnit &unit, QByteArrayView fileBytes,
         bool nul = false;
         for (;; ++q) {
             // Control characters are rare: one comparison for all other characters.
-            while (q<end && * q> u'\r')
+            while (q < end && u'\r' < *q)
                 ++q;
             if (q == end || *q == u'\n' || *q == u'\r')
                 break;

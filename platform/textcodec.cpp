@@ -290,8 +290,8 @@ public:
         return text;
     }
 
-    // The bytes of text without ASCII-only shortcuts, as the converter gives
-    // them; none when some character has no entry.
+    // The text's bytes as the converter gives them (its traded control codes
+    // included); none when some character has no entry.
     std::optional<QByteArray> encode(QStringView text) const {
         QByteArray bytes(text.size() * 2, Qt::Uninitialized);
         const char *const end = encodeInto(text, bytes.data());

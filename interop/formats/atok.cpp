@@ -38,12 +38,7 @@ public:
     LineShape lineShape() const override { return {"", "\t", "\t", "\r\n"}; }
     std::optional<QByteArray> writeFile(const QByteArray &lines, int &,
                                         const ExportOptions &) const override {
-        QByteArray out =
-            QByteArray("\xFF\xFE", 2) +
-            encodeUnicode(QStringLiteral("!!ATOK_TANGO_TEXT_HEADER_1\r\n"), TextEncoding::Utf16Le);
-        if (!appendFromShiftJis(lines, TextEncoding::Utf16Le, out))
-            return std::nullopt;
-        return out;
+        return utf16FileWithHeader(QStringLiteral("!!ATOK_TANGO_TEXT_HEADER_1\r\n"), lines);
     }
 };
 

@@ -43,11 +43,7 @@ public:
     LineShape lineShape() const override { return {"", "\t", "\t", "\r\n"}; }
     std::optional<QByteArray> writeFile(const QByteArray &lines, int &,
                                         const ExportOptions &options) const override {
-        QByteArray out =
-            QByteArray("\xFF\xFE", 2) + encodeUnicode(header(options), TextEncoding::Utf16Le);
-        if (!appendFromShiftJis(lines, TextEncoding::Utf16Le, out))
-            return std::nullopt;
-        return out;
+        return utf16FileWithHeader(header(options), lines);
     }
 };
 

@@ -37,6 +37,13 @@ std::unique_ptr<LineReader> tabbedLineReader(EntryCollector &out, const PosNameL
     return std::make_unique<TabbedReader>(out, names, commentMark);
 }
 
+std::optional<QByteArray> utf16FileWithHeader(const QString &header, const QByteArray &lines) {
+    QByteArray out = QByteArray("\xFF\xFE", 2) + encodeUnicode(header, TextEncoding::Utf16Le);
+    if (!appendFromShiftJis(lines, TextEncoding::Utf16Le, out))
+        return std::nullopt;
+    return out;
+}
+
 bool isTabbedEntryOf(QStringView line, const PosTable &table) {
     const Fields parts = splitFields(line, u'\t');
     return parts.count >= 3 && table.importLookup().find(parts.at[2]) != nullptr;

@@ -10,6 +10,10 @@ namespace kelvari {
 std::unique_ptr<LineReader> tabbedLineReader(EntryCollector &out, const PosNameLookup &names,
                                              QChar commentMark);
 
+// The file as the dictionary utilities write it: UTF-16LE with a byte-order
+// mark, `header` first; none when the lines are no Shift-JIS.
+std::optional<QByteArray> utf16FileWithHeader(const QString &header, const QByteArray &lines);
+
 // Whether `line` is reading, word and a part of speech that `table` knows.
 bool isTabbedEntryOf(QStringView line, const PosTable &table);
 

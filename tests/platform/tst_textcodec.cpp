@@ -211,9 +211,9 @@ private slots:
         QVERIFY(message.contains(QStringLiteral("EUC-JP")));
 
         // EUC-JIS-2004 shares EUC-JP's bytes but not all their characters: not read as it.
-        const DecodedFile jis2004 = decodeFile(
-            QByteArray(";; -*- coding: euc-jis-2004 -*-\n\xA4\xA2 /\x8F\xA1\xA1/\n"),
-            {TextEncoding::EucJp, TextEncoding::Utf8});
+        const DecodedFile jis2004 =
+            decodeFile(QByteArray(";; -*- coding: euc-jis-2004 -*-\n\xA4\xA2 /\x8F\xA1\xA1/\n"),
+                       {TextEncoding::EucJp, TextEncoding::Utf8});
         QVERIFY(!jis2004.ok());
         QCOMPARE(jis2004.unreadEncoding, QStringLiteral("euc-jis-2004"));
         QVERIFY(decodeRefusal(jis2004).contains(QStringLiteral("euc-jis-2004")));
