@@ -247,16 +247,14 @@ void TfrmJisho::followDocument() {
         ui->mmOthers->setEnabled(enabled);
         m_toolbarButtons[3]->setEnabled(enabled);
     });
-    // The entries go between mmHistory and the export and import items.
-    m_historyMenu = std::make_unique<HistoryMenu>(
-        *m_model, *ui->mmFile, *ui->mmBar,
-        [this](QAction *entry) {
+    // The entries close the File menu, after mmHistory.
+    m_historyMenu =
+        std::make_unique<HistoryMenu>(*m_model, *ui->mmFile, *ui->mmBar, [this](QAction *entry) {
             connect(entry, &QAction::triggered, this, [this, entry] {
                 m_commands->run([this, entry] { mmHistoryClick(entry); },
                                 CommandRunner::Table::Changes);
             });
-        },
-        nullptr, ui->N12);
+        });
 }
 
 void TfrmJisho::createConversionAndHelp() {

@@ -34,11 +34,15 @@ namespace {
 
 const QByteArray kProduct = SettingsStore::kProductKey;
 
-// The history entries go in above the export and import items, which stay last.
-bool exportAndImportLast(TfrmJisho &w) {
-    const QList<QAction *> actions = w.form().mmFile->actions();
-    return actions.mid(actions.size() - 3) ==
-           QList<QAction *>{w.form().N12, w.form().mmExport, w.form().mmImport};
+// The history entries close the File menu; export and import close the
+// conversion menu.
+bool historyLast(TfrmJisho &w) {
+    const QList<QAction *> file = w.form().mmFile->actions();
+    const QList<QAction *> &entries = w.historyMenu().entries();
+    const QList<QAction *> conversion = w.form().mmHenkan->actions();
+    return file.mid(file.size() - entries.size()) == entries &&
+           conversion.mid(conversion.size() - 3) ==
+               QList<QAction *>{w.form().N12, w.form().mmExport, w.form().mmImport};
 }
 
 // A data root, the scripted dialogs and, on demand, the window on top of them.
@@ -111,7 +115,7 @@ private slots:
         QVERIFY(f.registry.keyExists(RegRoot::CurrentUser, kProduct + "\\History"));
         QVERIFY(f.registry.valueNames(RegRoot::CurrentUser, kProduct + "\\History").isEmpty());
         QVERIFY(w.document().history().isEmpty());
-        QCOMPARE(w.form().mmFile->actions().size(), 13);
+        QCOMPARE(w.form().mmFile->actions().size(), 10);
         QVERIFY(!w.form().mmBar->isVisible());
         QTRY_VERIFY(w.state().WindowActivated);
     }
@@ -248,7 +252,7 @@ private slots:
                               QStringLiteral("C:\\c&d.jmf"), QStringLiteral("C:\\gone.jmf")}));
         const QList<QAction *> entries = w.historyMenu().entries();
         QCOMPARE(w.form().mmFile->actions().mid(10, entries.size()), entries);
-        QVERIFY(exportAndImportLast(w));
+        QVERIFY(historyLast(w));
         QCOMPARE(entries.at(2)->text(), QStringLiteral("C:\\c&&d.jmf"));
         QVERIFY(w.form().mmBar->isVisible());
         for (const QAction *entry : entries)
@@ -256,8 +260,8 @@ private slots:
         // The last entry's file is gone: clicking it removes the entry before the close.
         f.dialogs.expectMessage(QStringLiteral("ファイルが見つかりませんでした。"));
         entries.last()->trigger();
-        QCOMPARE(w.form().mmFile->actions().size(), 16);
-        QVERIFY(exportAndImportLast(w));
+        QCOMPARE(w.form().mmFile->actions().size(), 13);
+        QVERIFY(historyLast(w));
         w.move(15, 25);
         w.resize(643, 445);
         w.state().AtokFolder = QStringLiteral("D:\\ATOK\\");
@@ -334,8 +338,8 @@ private slots:
             w.form().mmOpen->trigger();
         }
         QVERIFY(f.dialogs.allAnswered());
-        QCOMPARE(file.actions().size(), 23);
-        QVERIFY(exportAndImportLast(w));
+        QCOMPARE(file.actions().size(), 20);
+        QVERIFY(historyLast(w));
         QVERIFY(w.form().mmBar->isVisible());
         for (int i = 0; i < 10; ++i)
             QCOMPARE(file.actions().at(10 + i)->text(),
@@ -496,12 +500,16 @@ private slots:
             return list;
         };
         QCOMPARE(names(w.form().mmFile),
-                 (QStringList{
-                     QStringLiteral("mmNew"), QStringLiteral("N4"), QStringLiteral("mmOpen"),
-                     QStringLiteral("mmAddOpen"), QStringLiteral("mmSave"),
-                     QStringLiteral("mmSaveAs"), QStringLiteral("N1"), QStringLiteral("mmClose"),
-                     QStringLiteral("mmBar"), QStringLiteral("mmHistory"), QStringLiteral("N12"),
-                     QStringLiteral("mmExport"), QStringLiteral("mmImport")}));
+                 (QStringList{QStringLiteral("mmNew"), QStringLiteral("N4"),
+                              QStringLiteral("mmOpen"), QStringLiteral("mmAddOpen"),
+                              QStringLiteral("mmSave"), QStringLiteral("mmSaveAs"),
+                              QStringLiteral("N1"), QStringLiteral("mmClose"),
+                              QStringLiteral("mmBar"), QStringLiteral("mmHistory")}));
+        // Export and import follow the conversion commands.
+        QCOMPARE(names(w.form().mmHenkan),
+                 (QStringList{QStringLiteral("mmConvert"), QStringLiteral("mmOthers"),
+                              QStringLiteral("N5"), QStringLiteral("mmUtil"), QStringLiteral("N12"),
+                              QStringLiteral("mmExport"), QStringLiteral("mmImport")}));
         QVERIFY(w.form().N12->isSeparator());
         QCOMPARE(names(w.form().mmEdit).mid(names(w.form().mmEdit).size() - 2),
                  (QStringList{QStringLiteral("N13"), QStringLiteral("mmDuplicates")}));
