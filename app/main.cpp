@@ -55,6 +55,10 @@ public:
 int main(int argc, char *argv[]) {
     RuvexApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.kelvari.Ruvex")); // the menu entry's id
+    // The name the menu entry starts the program by, however it was started: X
+    // gives it to the windows as their class, which task bars match with the
+    // entry's StartupWMClass.
+    QCoreApplication::setApplicationName(QStringLiteral("ruvex"));
     installQtTranslations(app, QLocale::system());
 
     QtDialogs qtDialogs;
