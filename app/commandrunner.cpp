@@ -52,7 +52,7 @@ bool CommandRunner::run(const std::function<void()> &command, Table table) {
         return true;
 
     if (found) {
-        const auto bulk = m.grid.bulkChange();
+        const auto bulk = m.grid.gridModel().bulkChange();
         m.table = std::move(found->cells);
         m.comment.setText(found->comment);
     }

@@ -83,7 +83,7 @@ void EditingCommands::writeRow(int row, const RowTexts &texts) {
     m.table.setCell(1, row, texts.reading);
     m.table.setCell(2, row, texts.word);
     m.table.setCell(3, row, texts.partOfSpeech);
-    m.sgJisho.notifyCellsChanged(1, row, 3, row);
+    m.sgJisho.gridModel().announceCellsWritten(1, row, 3, row);
 }
 
 void EditingCommands::showUndoState() {
@@ -168,7 +168,7 @@ void EditingCommands::reinsertRows(const std::vector<UndoState::Step> &steps) {
         sourceOf[size_t(final)] = count + j;
         first = std::min(first, final);
     }
-    const auto bulk = m.sgJisho.bulkChange();
+    const auto bulk = m.sgJisho.gridModel().bulkChange();
     CellStore &cells = m.table;
     cells.setRowCount(count + added);
     for (int j = 0; j < added; ++j) {
@@ -203,7 +203,7 @@ void EditingCommands::removeRows(const std::vector<int> &rows) {
         // The grid reports a bulk change as rows replaced, which clears the
         // undo record: the new one is made once the rows are gone. The kept
         // rows move up in one pass and the removed ones leave from the end.
-        const auto bulk = grid.bulkChange();
+        const auto bulk = grid.gridModel().bulkChange();
         const int first = removed.front().row;
         const int count = m.table.rowCount();
         std::vector<int> order;
@@ -233,7 +233,7 @@ void EditingCommands::RenumberRows(int firstRow) {
     // deletion nothing is written; the view hears only of numbers that changed.
     const int last = numberRows(m.table, firstRow);
     if (last > 0)
-        grid.notifyCellsChanged(0, firstRow, 0, last);
+        grid.gridModel().announceCellsWritten(0, firstRow, 0, last);
 }
 
 void EditingCommands::mmUndoClick() {
@@ -328,7 +328,7 @@ void EditingCommands::rgHinsiClick() {
     TmStrGrid &grid = m.sgJisho;
     if (picked && grid.Row() >= 1) {
         m.table.setCell(3, grid.Row(), sj(picked->text()));
-        grid.notifyCellsChanged(3, grid.Row(), 3, grid.Row());
+        grid.gridModel().announceCellsWritten(3, grid.Row(), 3, grid.Row());
     }
     if (m.state.WindowActivated)
         grid.setFocus(Qt::OtherFocusReason);

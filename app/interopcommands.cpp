@@ -234,7 +234,7 @@ void InteropCommands::mmImportClick() {
 
     AppendResult placed;
     {
-        const auto bulk = m.grid.bulkChange();
+        const auto bulk = m.grid.gridModel().bulkChange();
         placed = appendImportedRows(m.table, std::move(imported.rows), m.state.MaxRow);
     }
     if (placed.firstRow > 0) {

@@ -191,7 +191,7 @@ bool SearchCommands::replaceNext(const SearchRequest &request, const QString &re
         replacedText(m.table.cell(grid.Col(), grid.Row()), *key, with.bytes, request, count);
     m.editing.SaveUndo();
     m.table.setCell(grid.Col(), grid.Row(), text);
-    grid.notifyCellsChanged(grid.Col(), grid.Row(), grid.Col(), grid.Row());
+    grid.gridModel().announceCellsWritten(grid.Col(), grid.Row(), grid.Col(), grid.Row());
     m.editing.sgJishoClick(); // the part-of-speech list follows a replaced name
     return true;
 }
@@ -240,14 +240,14 @@ int SearchCommands::replaceAll(const SearchRequest &request, const QString &repl
     }
     CellStore &table = m.table;
     {
-        const auto bulk = grid.bulkChange();
+        const auto bulk = grid.gridModel().bulkChange();
         for (const Change &change : changes)
             table.setCell(change.col, change.row, change.after);
     }
     m_lastMatch = QPoint(-1, -1);
     // One step back for all of them; a cell typed over since keeps what was typed.
     m.editing.offerUndoStep([&table, &grid, changes = std::move(changes)] {
-        const auto bulk = grid.bulkChange();
+        const auto bulk = grid.gridModel().bulkChange();
         for (const Change &change : changes) {
             if (table.cellView(change.col, change.row) == stringView(change.after))
                 table.setCell(change.col, change.row, change.before);

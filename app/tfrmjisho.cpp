@@ -461,7 +461,7 @@ void TfrmJisho::shapeGrid() {
     TmStrGrid &g = grid();
     g.SetColWidths(0, kNumberColumnWidth);
     g.SetRowCount(m_state.MaxRow + 1);
-    const auto bulk = g.bulkChange();
+    const auto bulk = g.gridModel().bulkChange();
     CellStore &table = m_model->table();
     numberRows(table);
     table.setCell(1, 0, sj(u"読み"));

@@ -167,8 +167,8 @@ int main(int argc, char **argv) {
     out.insert(QStringLiteral("baseline_sort_cpu_ms"), baselineCpu);
 
     // One bulk change over the sorts and searches: the view is reset once, after them.
-    std::optional<TmStrGrid::BulkChange> bulk;
-    bulk.emplace(grid);
+    std::optional<GridModel::BulkChange> bulk;
+    bulk.emplace(grid.gridModel());
     sorter.setKeyType(soString);
     const double sortString =
         measure("sort_string", [&] { sorter.SortCompleteRows(cells, shape, 1); });

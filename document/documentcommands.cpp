@@ -162,7 +162,7 @@ bool DocumentCommands::loadWordList(const QString &path, LoadMode mode) {
 
     TmStrGrid &grid = m.sgJisho;
     const LoadResult result = [&] {
-        const auto bulk = grid.bulkChange();
+        const auto bulk = grid.gridModel().bulkChange();
         return applyWordList(m.model.table(), std::move(file), mode, grid.Row(), m.state.MaxRow);
     }();
     busy.reset();
@@ -232,7 +232,7 @@ void DocumentCommands::clearDocument() {
     TmStrGrid &grid = m.sgJisho;
     const int maxRow = std::max(m.state.MaxRow, 1);
     {
-        const auto bulk = grid.bulkChange();
+        const auto bulk = grid.gridModel().bulkChange();
         CellStore &cells = m.model.table();
         for (int row = 1; row <= cells.rowCount(); ++row)
             for (int col = 0; col <= 3; ++col)

@@ -96,15 +96,22 @@ void GridModel::setStore(CellStore &store) {
 }
 
 void GridModel::beginBulkChange() {
+    if (m_bulkDepth == 0)
+        emit bulkChangeStarting();
     if (m_bulkDepth++ == 0)
         beginResetModel();
 }
 
 void GridModel::endBulkChange() {
-    if (m_bulkDepth == 0 || --m_bulkDepth > 0)
+    if (m_bulkDepth == 0)
+        return;
+    if (m_bulkDepth == 1)
+        emit bulkChangeEnding();
+    if (--m_bulkDepth > 0)
         return;
     fitFixedToCounts();
     endResetModel();
+    emit bulkChangeEnded();
 }
 
 // -------------------------------------------------------------------- cells
@@ -141,6 +148,12 @@ void GridModel::setCell(int col, int row, QByteArrayView text) {
 void GridModel::writeCells(const std::function<QRect(CellStore &)> &write) {
     const QRect area = write(*m_store);
     cellsWritten(area.left(), area.top(), area.right(), area.bottom());
+}
+
+void GridModel::announceCellsWritten(int left, int top, int right, int bottom) {
+    cellsWritten(left, top, right, bottom);
+    if (!inBulkChange())
+        emit cellsAnnounced();
 }
 
 void GridModel::cellsWritten(int left, int top, int right, int bottom) {

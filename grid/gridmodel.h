@@ -60,6 +60,9 @@ public:
                              QString *unmappable = nullptr);
     // The table's cells in the rectangle were written directly; shows them anew.
     void cellsWritten(int left, int top, int right, int bottom);
+    // The same for cells a command wrote: also announced (cellsAnnounced), so
+    // that the window hears of the change from the table's owner.
+    void announceCellsWritten(int left, int top, int right, int bottom);
 
     // --- rows and columns, in grid indexes ---
     void setRowCount(int count);
@@ -74,10 +77,37 @@ public:
     // Direct changes of the table: the outermost begin starts a reset, its end
     // lowers the header counts below the table's counts and ends the reset.
     // Inside, the model's own changes are not announced one by one. Nests.
+    // Views hear of the outermost one (bulkChangeStarting and so on).
+    //   {
+    //       const auto bulk = model.bulkChange();
+    //       table.setRowCount(n); ...
+    //   } // the views show the new cells from here
     void beginBulkChange();
     void endBulkChange();
     bool inBulkChange() const { return m_bulkDepth > 0; }
     int bulkDepth() const { return m_bulkDepth; }
+    class [[nodiscard]] BulkChange {
+    public:
+        explicit BulkChange(GridModel &model) : m_model(model) { m_model.beginBulkChange(); }
+        // Also when an exception leaves the scope: the model takes changes again.
+        ~BulkChange() { m_model.endBulkChange(); }
+        BulkChange(const BulkChange &) = delete;
+        BulkChange &operator=(const BulkChange &) = delete;
+
+    private:
+        GridModel &m_model;
+    };
+    [[nodiscard]] BulkChange bulkChange() { return BulkChange(*this); }
+
+signals:
+    // Before the outermost bulk change starts (a view puts what is being typed
+    // into its cell), when it is about to end (the table complete, the reset
+    // still open) and once its reset has ended.
+    void bulkChangeStarting();
+    void bulkChangeEnding();
+    void bulkChangeEnded();
+    // announceCellsWritten outside a bulk change.
+    void cellsAnnounced();
 
 private:
     // Runs `change` inside a reset, the header counts lowered after it.

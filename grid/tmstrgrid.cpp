@@ -101,6 +101,11 @@ TmStrGrid::TmStrGrid(std::shared_ptr<CellStore> table, QWidget *parent)
     m_model = std::make_unique<GridModel>(*m_table);
     m_delegate = std::make_unique<GridDelegate>(*this);
     setModel(m_model.get());
+    // The table's owner announces its changes; the grid shows them.
+    connect(m_model.get(), &GridModel::bulkChangeStarting, this, &TmStrGrid::bulkChangeStarting);
+    connect(m_model.get(), &GridModel::bulkChangeEnding, this, &TmStrGrid::bulkChangeEnding);
+    connect(m_model.get(), &GridModel::bulkChangeEnded, this, &TmStrGrid::bulkChangeEnded);
+    connect(m_model.get(), &GridModel::cellsAnnounced, this, &TmStrGrid::cellsChanged);
     setItemDelegate(m_delegate.get());
 
     // The grid keeps its own current cell and selection (the anchor moves, the
@@ -293,11 +298,13 @@ void TmStrGrid::setTable(std::shared_ptr<CellStore> table) {
 }
 
 void TmStrGrid::beginBulkChange() {
+    m_model->beginBulkChange();
+}
+
+void TmStrGrid::bulkChangeStarting() {
     // The reset closes an open editor without asking it for its text, so what
     // was typed goes into its cell first.
-    if (!inBulk())
-        commitEditor(true);
-    m_model->beginBulkChange();
+    commitEditor(true);
 }
 
 bool TmStrGrid::commitEditor(bool close) {
@@ -348,28 +355,23 @@ void TmStrGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint 
 }
 
 void TmStrGrid::endBulkChange() {
-    if (!inBulk())
-        return;
-    if (m_model->bulkDepth() > 1) {
-        m_model->endBulkChange();
-        return;
-    }
+    m_model->endBulkChange();
+}
+
+void TmStrGrid::bulkChangeEnding() {
     m_colWidths.resize(static_cast<size_t>(ColCount()), kDefaultColWidth);
     fitFixedToCounts();
     clampCursor();
-    const bool wasSyncing = std::exchange(m_syncing, true);
+    m_syncingBeforeBulkEnd = std::exchange(m_syncing, true);
     m_model->setFixedCounts(viewFixedRows(), viewFixedCols()); // shown by the reset's end
-    m_model->endBulkChange();
-    m_syncing = wasSyncing;
+}
+
+void TmStrGrid::bulkChangeEnded() {
+    m_syncing = m_syncingBeforeBulkEnd;
     applyGeometry();
     syncCurrent(false);
     emit cellsChanged();
     emit gridRowsReplaced();
-}
-
-void TmStrGrid::notifyCellsChanged(int left, int top, int right, int bottom) {
-    m_model->cellsWritten(left, top, right, bottom);
-    cellsWritten();
 }
 
 // ----------------------------------------------------------- current cell

@@ -11,6 +11,7 @@
 // headers included.
 
 #include "grid/cellstore.h"
+#include "grid/gridmodel.h"
 #include "grid/gridsort.h"
 
 #include <QByteArray>
@@ -26,7 +27,6 @@
 namespace kelvari {
 
 class Dialogs;
-class GridModel;
 class GridDelegate;
 
 class TmStrGrid : public QTableView {
@@ -85,32 +85,17 @@ public:
     const std::shared_ptr<CellStore> &table() const { return m_table; }
     // Shows another table from now on (as a bulk change: the view is reset once).
     void setTable(std::shared_ptr<CellStore> table);
-    // Direct CellStore changes go inside a bulk change: the outermost one
-    // commits and closes an open editor when it starts, and when it ends the
-    // counts are re-read and the view is reset once. Bulk changes nest.
-    //   {
-    //       const auto bulk = grid.bulkChange();
-    //       grid.cells().setRowCount(n); ...
-    //   } // the view shows the new cells from here
-    class [[nodiscard]] BulkChange {
-    public:
-        explicit BulkChange(TmStrGrid &grid) : m_grid(grid) { m_grid.beginBulkChange(); }
-        // Also when an exception leaves the scope: the grid takes changes again.
-        ~BulkChange() { m_grid.endBulkChange(); }
-        BulkChange(const BulkChange &) = delete;
-        BulkChange &operator=(const BulkChange &) = delete;
-
-    private:
-        TmStrGrid &m_grid;
-    };
-    [[nodiscard]] BulkChange bulkChange() { return BulkChange(*this); }
+    // The table's owner: changes made directly on the table are announced
+    // through it (bulkChange(), announceCellsWritten()), and the grid shows them.
+    GridModel &gridModel() { return *m_model; }
+    // Direct CellStore changes go inside a bulk change of the model: the
+    // outermost one commits and closes an open editor when it starts, and when
+    // it ends the counts are re-read and the view is reset once. Nests.
+    [[nodiscard]] GridModel::BulkChange bulkChange() { return m_model->bulkChange(); }
     // The two ends of a bulk change, for a change that cannot sit in one scope;
     // every begin needs its end, also on an exception. Prefer bulkChange().
     void beginBulkChange();
     void endBulkChange();
-    // After direct CellStore writes outside a bulk change: shows the cells of the
-    // rectangle anew, without the reset that a bulk change costs.
-    void notifyCellsChanged(int left, int top, int right, int bottom);
     // Puts the text of an open cell editor into its cell now; `close` also closes
     // the editor (before a command rewrites the cell under it). False when the
     // text holds a character CP932 cannot hold: the user has been told, and the
@@ -335,6 +320,10 @@ private:
     // Keeps the view in step with the grid state.
     void syncView();
     void syncCurrent(bool scroll);
+    // What the grid does around a bulk change of its model.
+    void bulkChangeStarting();
+    void bulkChangeEnding();
+    void bulkChangeEnded();
     void applyGeometry();
     void resetView();
     bool inBulk() const;
@@ -392,12 +381,13 @@ private:
     // The grid itself moves the view's current index (showing its own cursor, or
     // the model changing rows): such moves are no user's.
     bool m_syncing = false;
-    bool m_selecting = false;         // a mouse drag in the cells extends the selection
-    bool m_committing = false;        // an editor's text is being written (or the grid is going)
-    bool m_forwarding = false;        // a key or header release the grid passes on itself
-    bool m_applyingGeometry = false;  // the grid sizes the columns: no user resized them
-    bool m_restoringSections = false; // a dragged header section is put back
-    bool m_scrollHome = false;        // the next cursor sync scrolls to the top left
+    bool m_syncingBeforeBulkEnd = false; // between the two ends of a bulk change's end
+    bool m_selecting = false;            // a mouse drag in the cells extends the selection
+    bool m_committing = false;           // an editor's text is being written (or the grid is going)
+    bool m_forwarding = false;           // a key or header release the grid passes on itself
+    bool m_applyingGeometry = false;     // the grid sizes the columns: no user resized them
+    bool m_restoringSections = false;    // a dragged header section is put back
+    bool m_scrollHome = false;           // the next cursor sync scrolls to the top left
     bool m_alwaysShowEditor = false;
     bool m_shownEditorScheduled = false; // the always-shown editor opens once the events settle
 };

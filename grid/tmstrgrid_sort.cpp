@@ -13,37 +13,37 @@ void TmStrGrid::SetReverseSearch(bool reverse) {
 }
 
 void TmStrGrid::SortCompleteRows(int ACol) {
-    const BulkChange bulk(*this);
+    const auto bulk = bulkChange();
     m_sorter.SortCompleteRows(*m_table, sortShape(), ACol);
 }
 
 void TmStrGrid::SortCompleteColumns(int ARow) {
-    const BulkChange bulk(*this);
+    const auto bulk = bulkChange();
     m_sorter.SortCompleteColumns(*m_table, sortShape(), ARow);
 }
 
 void TmStrGrid::SortCol(int ACol) {
-    const BulkChange bulk(*this);
+    const auto bulk = bulkChange();
     m_sorter.SortCol(*m_table, sortShape(), ACol);
 }
 
 void TmStrGrid::SortRow(int ARow) {
-    const BulkChange bulk(*this);
+    const auto bulk = bulkChange();
     m_sorter.SortRow(*m_table, sortShape(), ARow);
 }
 
 void TmStrGrid::SortAllRows() {
-    const BulkChange bulk(*this);
+    const auto bulk = bulkChange();
     m_sorter.SortAllRows(*m_table, sortShape());
 }
 
 void TmStrGrid::SortAllCols() {
-    const BulkChange bulk(*this);
+    const auto bulk = bulkChange();
     m_sorter.SortAllCols(*m_table, sortShape());
 }
 
 void TmStrGrid::UndoSort() {
-    const BulkChange bulk(*this);
+    const auto bulk = bulkChange();
     m_sorter.UndoSort(*m_table);
 }
 
@@ -69,7 +69,7 @@ void TmStrGrid::SaveToFile(const QString &fileName, QByteArrayView separator) co
 }
 
 void TmStrGrid::LoadFromFile(const QString &fileName, QByteArrayView separator) {
-    const BulkChange bulk(*this);
+    const auto bulk = bulkChange();
     kelvari::LoadFromFile(*m_table, fileName, separator);
     // During a header-cell press the real header counts are the saved ones, and
     // the press puts them back: they must fit the counts the file gave.

@@ -992,6 +992,35 @@ private slots:
         QCOMPARE(grid.Cells(1, 3), QByteArray("bulk"));
     }
 
+    // Commands change the table through its owner, the model; the grid only
+    // hears of it: what was typed is kept, and the window is told once.
+    void changesAnnouncedByTheModelReachTheGrid() {
+        TmStrGrid grid;
+        shapeLikeMainWindow(grid, 10);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.SetRow(2);
+        QTest::keyClick(&grid, Qt::Key_F2);
+        openEditor(grid)->setText(QStringLiteral("入力中"));
+        QSignalSpy changed(&grid, &TmStrGrid::cellsChanged);
+        QSignalSpy replaced(&grid, &TmStrGrid::gridRowsReplaced);
+        GridModel &model = grid.gridModel();
+        {
+            const auto bulk = model.bulkChange();
+            QCOMPARE(grid.Cells(1, 2), sj(u"入力中"));
+            grid.cells().setRowCount(20);
+        }
+        QVERIFY(!grid.EditorMode());
+        QCOMPARE(grid.RowCount(), 20);
+        QCOMPARE(changed.count(), 2); // the typed cell, then the bulk change once
+        QCOMPARE(replaced.count(), 1);
+
+        grid.cells().setCell(2, 5, "written");
+        model.announceCellsWritten(2, 5, 2, 5);
+        QCOMPARE(changed.count(), 3);
+        QCOMPARE(model.data(model.indexOf(2, 5)).toString(), QStringLiteral("written"));
+    }
+
     void geometryFollowsTheGrid() {
         TmStrGrid grid;
         shapeLikeMainWindow(grid, 10);
