@@ -1,9 +1,9 @@
 #include "app/commandrunner.h"
 
-#include "grid/cellstore.h"
 #include "grid/tmstrgrid.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "table/celltable.h"
 
 #include <QLineEdit>
 #include <new>
@@ -40,7 +40,7 @@ bool CommandRunner::run(const std::function<void()> &command, Table table) {
     };
     std::optional<Found> found;
     if (table == Table::Changes)
-        found.emplace(Found{m.table, m.comment.text()});
+        found.emplace(Found{m.table.cells(), m.comment.text()});
 
     std::exception_ptr failure;
     try {
@@ -52,8 +52,7 @@ bool CommandRunner::run(const std::function<void()> &command, Table table) {
         return true;
 
     if (found) {
-        const auto bulk = m.grid.gridModel().bulkChange();
-        m.table = std::move(found->cells);
+        m.table.rewrite([&](CellStore &cells) { cells = std::move(found->cells); });
         m.comment.setText(found->comment);
     }
     m.dialogs.error(m.owner, messageFor(failure));

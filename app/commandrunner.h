@@ -18,14 +18,14 @@ class QWidget;
 
 namespace kelvari {
 
-class CellStore;
+class CellTable;
 class Dialogs;
 class TmStrGrid;
 
 class CommandRunner {
 public:
     struct Parts {
-        CellStore &table; // the document's words, put back after a failure
+        CellTable &table; // the document's words, put back after a failure
         TmStrGrid &grid;  // shows the table; its open editor hands in its text
         QLineEdit &comment;
         Dialogs &dialogs;

@@ -4,10 +4,10 @@
 #include "document/dataline.h"
 #include "document/mainwindowstate.h"
 #include "document/wordlist.h"
-#include "grid/cellstore.h"
 #include "grid/tmstrgrid.h"
 #include "platform/dialogs.h"
 #include "platform/sjis.h"
+#include "table/celltable.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -41,28 +41,30 @@ EditingCommands::EditingCommands(Parts parts, QObject *parent) : QObject(parent)
     for (QAbstractButton *button : m.rgHinsi.buttons())
         m_hinsiIndex.insert(sj(button->text()), m.rgHinsi.id(button));
 
-    // The snapshot's row follows the rows wherever the grid moves them.
-    TmStrGrid &grid = m.sgJisho;
-    // A table-wide step names rows by their place: it cannot follow them.
-    connect(&grid, &TmStrGrid::gridRowsInserted, this, [this](int index, int count) {
+    // The undo record hears every change of rows from the table itself, whoever
+    // made it: the snapshot's row follows the rows wherever they move. A
+    // table-wide step names rows by their place: it cannot follow them.
+    CellTable &table = m.table;
+    connect(&table, &CellTable::rowsInserted, this, [this](int index, int count) {
         m_undo.rowsInserted(index, count);
         dropUndoStep();
     });
-    connect(&grid, &TmStrGrid::gridRowsDeleted, this, [this](int index, int count) {
+    connect(&table, &CellTable::rowsRemoved, this, [this](int index, int count) {
         m_undo.rowsRemoved(index, count);
         dropUndoStep();
     });
-    connect(&grid, &TmStrGrid::gridRowMoved, this, [this](int from, int to) {
+    connect(&table, &CellTable::rowMoved, this, [this](int from, int to) {
         m_undo.rowMoved(from, to);
         dropUndoStep();
     });
-    // A load, a new document: the snapshot belongs to rows that are gone.
-    connect(&grid, &TmStrGrid::gridRowsReplaced, this, [this] {
+    // A load, a new document, a sort: the snapshot belongs to rows that are gone.
+    connect(&table, &CellTable::reset, this, [this] {
         m_undo.clear();
         dropUndoStep();
         showUndoState();
     });
-    connect(&grid, &TmStrGrid::cellsChanged, this, [this] {
+    TmStrGrid &grid = m.sgJisho;
+    connect(&table, &CellTable::changed, this, [this] {
         if (m.sgJisho.RowCount() != m_numberColumnRows)
             fitNumberColumn();
     });
@@ -80,10 +82,12 @@ RowTexts EditingCommands::rowTexts(int row) const {
 }
 
 void EditingCommands::writeRow(int row, const RowTexts &texts) {
-    m.table.setCell(1, row, texts.reading);
-    m.table.setCell(2, row, texts.word);
-    m.table.setCell(3, row, texts.partOfSpeech);
-    m.sgJisho.gridModel().announceCellsWritten(1, row, 3, row);
+    m.table.writeCells([&](CellStore &cells) {
+        cells.setCell(1, row, texts.reading);
+        cells.setCell(2, row, texts.word);
+        cells.setCell(3, row, texts.partOfSpeech);
+        return QRect(QPoint(1, row), QPoint(3, row));
+    });
 }
 
 void EditingCommands::showUndoState() {
@@ -168,8 +172,8 @@ void EditingCommands::reinsertRows(const std::vector<UndoState::Step> &steps) {
         sourceOf[size_t(final)] = count + j;
         first = std::min(first, final);
     }
-    const auto bulk = m.sgJisho.gridModel().bulkChange();
-    CellStore &cells = m.table;
+    const auto rewrite = m.table.startRewrite();
+    CellStore &cells = rewrite.cells();
     cells.setRowCount(count + added);
     for (int j = 0; j < added; ++j) {
         const RowTexts &texts = steps[size_t(j)].texts;
@@ -200,10 +204,11 @@ void EditingCommands::removeRows(const std::vector<int> &rows) {
     if (removed.empty())
         return;
     {
-        // The grid reports a bulk change as rows replaced, which clears the
+        // The table announces a rewrite as rows replaced, which clears the
         // undo record: the new one is made once the rows are gone. The kept
         // rows move up in one pass and the removed ones leave from the end.
-        const auto bulk = grid.gridModel().bulkChange();
+        const auto rewrite = m.table.startRewrite();
+        CellStore &cells = rewrite.cells();
         const int first = removed.front().row;
         const int count = m.table.rowCount();
         std::vector<int> order;
@@ -217,8 +222,8 @@ void EditingCommands::removeRows(const std::vector<int> &rows) {
         }
         for (const NumberedRow &row : removed)
             order.push_back(row.row - first);
-        m.table.permuteRows(first, order);
-        m.table.setRowCount(count - int(removed.size()));
+        cells.permuteRows(first, order);
+        cells.setRowCount(count - int(removed.size()));
         RenumberRows(first);
     }
     m_undo.saveRemoved(removed);
@@ -228,12 +233,12 @@ void EditingCommands::removeRows(const std::vector<int> &rows) {
 }
 
 void EditingCommands::RenumberRows(int firstRow) {
-    TmStrGrid &grid = m.sgJisho;
     // The table reads column 0 from each row's place, so after an insertion or a
-    // deletion nothing is written; the view hears only of numbers that changed.
-    const int last = numberRows(m.table, firstRow);
-    if (last > 0)
-        grid.gridModel().announceCellsWritten(0, firstRow, 0, last);
+    // deletion nothing is written; only numbers that changed are announced.
+    m.table.writeCells([firstRow](CellStore &cells) {
+        const int last = numberRows(cells, firstRow);
+        return last > 0 ? QRect(QPoint(0, firstRow), QPoint(0, last)) : QRect();
+    });
 }
 
 void EditingCommands::mmUndoClick() {
@@ -328,7 +333,6 @@ void EditingCommands::rgHinsiClick() {
     TmStrGrid &grid = m.sgJisho;
     if (picked && grid.Row() >= 1) {
         m.table.setCell(3, grid.Row(), sj(picked->text()));
-        grid.gridModel().announceCellsWritten(3, grid.Row(), 3, grid.Row());
     }
     if (m.state.WindowActivated)
         grid.setFocus(Qt::OtherFocusReason);
@@ -338,7 +342,7 @@ void EditingCommands::sgJishoClick() {
     const TmStrGrid &grid = m.sgJisho;
     // Looked up in place, and only when it can be a name: this runs at every move
     // of the cursor, and the cell may hold hundreds of megabytes.
-    const std::string_view cell = m.table.cellView(3, grid.Row());
+    const std::string_view cell = m.table.cells().cellView(3, grid.Row());
     const qsizetype size = static_cast<qsizetype>(cell.size());
     const int index = size > longestName(m_hinsiIndex)
                           ? -1

@@ -22,7 +22,7 @@ class QWidget;
 
 namespace kelvari {
 
-class CellStore;
+class CellTable;
 class Dialogs;
 class TmStrGrid;
 struct MainWindowState;
@@ -33,7 +33,7 @@ public:
     struct Parts {
         MainWindowState &state;
         TmStrGrid &sgJisho;
-        CellStore &table; // the document's words, which sgJisho shows
+        CellTable &table; // the document's words, which sgJisho shows
         QWidget &window;
         QLineEdit &edtComment;
         QButtonGroup &rgHinsi; // the 41 names, ids 0 to 40

@@ -135,7 +135,7 @@ void InteropCommands::mmExportClick() {
     ExportOptions options;
     options.fileName = QFileInfo(fileName).fileName();
     options.writtenAt = QDateTime::currentDateTime();
-    const CellStore &cells = m.table;
+    const CellStore &cells = m.table.cells();
     ExportResult result = exportWordList(format, cells, options);
     if (!result.accepted) {
         const QList<QByteArray> found = result.grammarErrors + result.problems;
@@ -233,10 +233,9 @@ void InteropCommands::mmImportClick() {
         return;
 
     AppendResult placed;
-    {
-        const auto bulk = m.grid.gridModel().bulkChange();
-        placed = appendImportedRows(m.table, std::move(imported.rows), m.state.MaxRow);
-    }
+    m.table.rewrite([&](CellStore &cells) {
+        placed = appendImportedRows(cells, std::move(imported.rows), m.state.MaxRow);
+    });
     if (placed.firstRow > 0) {
         m.grid.SetRow(placed.firstRow);
         if (m.afterImport)
@@ -245,7 +244,7 @@ void InteropCommands::mmImportClick() {
 }
 
 void InteropCommands::mmDuplicatesClick() {
-    const CellStore &cells = m.table;
+    const CellStore &cells = m.table.cells();
     const DuplicateReport report = findDuplicates(cells);
     if (!report.any()) {
         message(QStringLiteral("重複はありません。"));

@@ -12,7 +12,7 @@ class QWidget;
 
 namespace kelvari {
 
-class CellStore;
+class CellTable;
 class Dialogs;
 class TmStrGrid;
 struct MainWindowState;
@@ -21,7 +21,7 @@ class InteropCommands {
 public:
     struct Parts {
         Dialogs &dialogs;
-        CellStore &table; // the document's words
+        CellTable &table; // the document's words
         TmStrGrid &grid;  // shows the table; the current row follows imports and choices
         const MainWindowState &state; // MaxRow
         QWidget *owner = nullptr;

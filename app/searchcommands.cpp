@@ -2,12 +2,12 @@
 
 #include "app/editingcommands.h"
 #include "app/finddialog.h"
-#include "grid/byteviews.h"
-#include "grid/gridsearch.h"
-#include "grid/textcompare.h"
 #include "grid/tmstrgrid.h"
 #include "platform/dialogs.h"
 #include "platform/sjis.h"
+#include "table/byteviews.h"
+#include "table/gridsearch.h"
+#include "table/textcompare.h"
 
 #include <QAction>
 #include <string_view>
@@ -191,7 +191,6 @@ bool SearchCommands::replaceNext(const SearchRequest &request, const QString &re
         replacedText(m.table.cell(grid.Col(), grid.Row()), *key, with.bytes, request, count);
     m.editing.SaveUndo();
     m.table.setCell(grid.Col(), grid.Row(), text);
-    grid.gridModel().announceCellsWritten(grid.Col(), grid.Row(), grid.Col(), grid.Row());
     m.editing.sgJishoClick(); // the part-of-speech list follows a replaced name
     return true;
 }
@@ -238,20 +237,20 @@ int SearchCommands::replaceAll(const SearchRequest &request, const QString &repl
         notFound(request);
         return 0;
     }
-    CellStore &table = m.table;
-    {
-        const auto bulk = grid.gridModel().bulkChange();
+    CellTable &table = m.table;
+    table.rewrite([&changes](CellStore &cells) {
         for (const Change &change : changes)
-            table.setCell(change.col, change.row, change.after);
-    }
+            cells.setCell(change.col, change.row, change.after);
+    });
     m_lastMatch = QPoint(-1, -1);
     // One step back for all of them; a cell typed over since keeps what was typed.
-    m.editing.offerUndoStep([&table, &grid, changes = std::move(changes)] {
-        const auto bulk = grid.gridModel().bulkChange();
-        for (const Change &change : changes) {
-            if (table.cellView(change.col, change.row) == stringView(change.after))
-                table.setCell(change.col, change.row, change.before);
-        }
+    m.editing.offerUndoStep([&table, changes = std::move(changes)] {
+        table.rewrite([&changes](CellStore &cells) {
+            for (const Change &change : changes) {
+                if (cells.cellView(change.col, change.row) == stringView(change.after))
+                    cells.setCell(change.col, change.row, change.before);
+            }
+        });
     });
     m.editing.sgJishoClick();
     m.dialogs.information(messageOwner(), QStringLiteral("%1 件置換しました。").arg(count));

@@ -20,7 +20,7 @@ class QWidget;
 
 namespace kelvari {
 
-class CellStore;
+class CellTable;
 class Dialogs;
 class EditingCommands;
 class FindDialog;
@@ -30,7 +30,7 @@ class SearchCommands : public QObject {
     Q_OBJECT
 public:
     struct Parts {
-        CellStore &table; // the document's words
+        CellTable &table; // the document's words
         TmStrGrid &grid;  // shows the table; searches it and holds the current cell
         EditingCommands &editing;
         Dialogs &dialogs;

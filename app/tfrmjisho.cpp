@@ -3,7 +3,9 @@
 #include "widgets/japanesefonts.h"
 
 #include "app/commandrunner.h"
+#include "app/documentcommands.h"
 #include "app/editingcommands.h"
+#include "app/historymenu.h"
 #include "app/interopcommands.h"
 #include "app/mainwindowrules.h"
 #include "app/searchcommands.h"
@@ -12,9 +14,7 @@
 #include "app/titleclicks.h"
 #include "check/conversioncommand.h"
 #include "check/grammarcommand.h"
-#include "document/documentcommands.h"
 #include "document/documentmodel.h"
-#include "document/historymenu.h"
 #include "document/wordlist.h"
 #include "grid/tmstrgrid.h"
 #include "install/aboutbox.h"
@@ -197,7 +197,7 @@ void TfrmJisho::createCommands() {
         {ui->mmUndo, ui->mmCut, ui->mmCopy, ui->mmPaste, ui->mmAdd, ui->mmDelete},
         m_dialogs});
     m_grammar = std::make_unique<GrammarCommand>(GrammarCommand::Parts{
-        m_dialogs, m_model->table(), *ui->edtComment, *BeepDlg5, *BeepDlg6, this});
+        m_dialogs, m_model->cells(), *ui->edtComment, *BeepDlg5, *BeepDlg6, this});
     DocumentCommands::Parts parts{
         .model = *m_model,
         .state = m_state,
@@ -461,12 +461,12 @@ void TfrmJisho::shapeGrid() {
     TmStrGrid &g = grid();
     g.SetColWidths(0, kNumberColumnWidth);
     g.SetRowCount(m_state.MaxRow + 1);
-    const auto bulk = g.gridModel().bulkChange();
-    CellStore &table = m_model->table();
-    numberRows(table);
-    table.setCell(1, 0, sj(u"読み"));
-    table.setCell(2, 0, sj(u"単語"));
-    table.setCell(3, 0, sj(u"品詞"));
+    m_model->table().rewrite([](CellStore &table) {
+        numberRows(table);
+        table.setCell(1, 0, sj(u"読み"));
+        table.setCell(2, 0, sj(u"単語"));
+        table.setCell(3, 0, sj(u"品詞"));
+    });
 }
 
 void TfrmJisho::recordColumnWidths() {

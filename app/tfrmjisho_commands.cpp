@@ -1,5 +1,5 @@
-// The commands of the main window that belong to other subsystems. Each group
-// moves to its subsystem's folder when that feature is built.
+// The main window's handlers that hand their work to a command object of
+// their subsystem (documents, editing, search, checks, other formats, help).
 
 #include "app/tfrmjisho.h"
 
@@ -9,9 +9,9 @@
 #include "app/sortcommand.h"
 #include "check/conversioncommand.h"
 
+#include "app/documentcommands.h"
+#include "app/historymenu.h"
 #include "check/grammarcommand.h"
-#include "document/documentcommands.h"
-#include "document/historymenu.h"
 #include "install/aboutbox.h"
 #include "platform/helpengine.h"
 #include "platform/registry.h"

@@ -7,16 +7,16 @@
 // readings' bytes, a search that finds nothing and a replace-all. Last, the
 // close of the window holding the list. Prints one JSON object on its last line.
 
+#include "app/documentcommands.h"
 #include "app/editingcommands.h"
 #include "app/searchcommands.h"
 #include "app/tfrmjisho.h"
 #include "bench/benchsupport.h"
 #include "check/partsofspeech.h"
-#include "document/documentcommands.h"
-#include "grid/cellstore.h"
 #include "grid/tmstrgrid.h"
 #include "platform/answerfiledialogs.h"
 #include "platform/sjis.h"
+#include "table/cellstore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -70,8 +70,8 @@ int main(int argc, char **argv) {
 
     // A loaded list: numbers, readings, words and parts of speech.
     {
-        const auto bulk = grid.bulkChange();
-        CellStore &cells = grid.cells();
+        const auto rewrite = grid.table().startRewrite();
+        CellStore &cells = rewrite.cells();
         cells.setRowCount(rows + 1);
         cells.reserveRows(rows + 1);
         const QByteArray reading = sj(u"たんご");
@@ -128,8 +128,8 @@ int main(int argc, char **argv) {
     const QList<QByteArray> &names = partOfSpeechNames();
     const int spare = 50;
     {
-        const auto bulk = grid.bulkChange();
-        CellStore &cells = grid.cells();
+        const auto rewrite = grid.table().startRewrite();
+        CellStore &cells = rewrite.cells();
         cells.setRowCount(rows + spare + 1);
         cells.reserveRows(rows + spare + 1);
         std::vector<QByteArrayView> fields(4);

@@ -5,11 +5,11 @@
 // Prints one JSON object on its last line.
 
 #include "bench/benchsupport.h"
-#include "grid/cellstore.h"
-#include "grid/gridfile.h"
-#include "grid/gridsort.h"
 #include "grid/tmstrgrid.h"
 #include "platform/sjis.h"
+#include "table/cellstore.h"
+#include "table/gridfile.h"
+#include "table/gridsort.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -120,8 +120,8 @@ int main(int argc, char **argv) {
 
     // --- fill: titles, row numbers, readings, words, parts of speech ---
     measure("fill", [&] {
-        const auto bulk = grid.bulkChange();
-        CellStore &cells = grid.cells();
+        const auto rewrite = grid.table().startRewrite();
+        CellStore &cells = rewrite.cells();
         cells.setColCount(4);
         cells.setRowCount(rows + 1);
         cells.reserveRows(rows + 1);
@@ -150,7 +150,10 @@ int main(int argc, char **argv) {
     measure("delete_row_again", [&] { grid.DeleteRows(1, 1); });
     out.insert(QStringLiteral("insert_delete_via"), QStringLiteral("TmStrGrid"));
 
-    CellStore &cells = grid.cells();
+    // One rewrite over the sorts and searches: the view is reset once, after them.
+    std::optional<CellTable::Rewrite> bulk;
+    bulk.emplace(grid.table());
+    CellStore &cells = bulk->cells();
     GridSorter sorter;
 
     // --- raw baseline: the same byte keys, std::stable_sort ---
@@ -166,9 +169,6 @@ int main(int argc, char **argv) {
     out.insert(QStringLiteral("baseline_sort_ms"), baseline);
     out.insert(QStringLiteral("baseline_sort_cpu_ms"), baselineCpu);
 
-    // One bulk change over the sorts and searches: the view is reset once, after them.
-    std::optional<GridModel::BulkChange> bulk;
-    bulk.emplace(grid.gridModel());
     sorter.setKeyType(soString);
     const double sortString =
         measure("sort_string", [&] { sorter.SortCompleteRows(cells, shape, 1); });
@@ -216,7 +216,7 @@ int main(int argc, char **argv) {
     // --- grid file round trip; loaded into a fresh store once the grid is emptied ---
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("grid.txt"));
-    measure("save", [&] { SaveToFile(cells, path, "\t"); });
+    measure("save", [&] { SaveToFile(grid.cells(), path, "\t"); });
     grid.SetRowCount(2);
     CellStore loaded(1, 1);
     measure("load", [&] { LoadFromFile(loaded, path, "\t"); });

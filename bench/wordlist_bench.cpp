@@ -138,8 +138,8 @@ int main(int argc, char *argv[]) {
         part.restart();
         partCpu = cpuNowMs();
         {
-            const auto bulk = grid.bulkChange();
-            loaded = applyWordList(document.table(), std::move(content), LoadMode::Open, 1, 100);
+            const auto rewrite = document.table().startRewrite();
+            loaded = applyWordList(rewrite.cells(), std::move(content), LoadMode::Open, 1, 100);
         }
         comment = document.setLoadedComment(*loaded.comment);
         fillMs = ms(part);
@@ -147,7 +147,7 @@ int main(int argc, char *argv[]) {
     }
     part.restart();
     partCpu = cpuNowMs();
-    document.RecordSnapshot(document.table(), comment);
+    document.RecordSnapshot(document.cells(), comment);
     const double snapshotMs = ms(part);
     const double snapshotCpu = cpuNowMs() - partCpu;
     const double loadMs = ms(t);
@@ -155,13 +155,13 @@ int main(int argc, char *argv[]) {
 
     t.restart();
     cpu = cpuNowMs();
-    const GrammarReport report = runGrammarCheck(document.table());
+    const GrammarReport report = runGrammarCheck(document.cells());
     const double checkMs = ms(t);
     const double checkCpu = cpuNowMs() - cpu;
 
     t.restart();
     cpu = cpuNowMs();
-    const bool modified = document.IsDocumentModified(document.table(), comment);
+    const bool modified = document.IsDocumentModified(document.cells(), comment);
     const double modifiedMs = ms(t);
     const double modifiedCpu = cpuNowMs() - cpu;
 
@@ -172,7 +172,7 @@ int main(int argc, char *argv[]) {
     const bench::Timing save = bench::medianTiming(kWriteRuns, [&] {
         writeWordListFile(savePath,
                           makeJmfHeader(savePath, *loaded.comment, QDateTime::currentDateTime()),
-                          document.table());
+                          document.cells());
     });
     QByteArray saved;
     {
@@ -197,7 +197,7 @@ int main(int argc, char *argv[]) {
                 static_cast<long long>(report.lines.size()), report.errorsFound ? "yes" : "no",
                 modified ? "yes" : "no", static_cast<long long>(saved.size()));
     std::printf(
-        "{\"entries\": %d, \"file_mb\": %.1f, \"load_via\": \"TmStrGrid bulk change\", "
+        "{\"entries\": %d, \"file_mb\": %.1f, \"load_via\": \"the document table's rewrite\", "
         "\"load_ms\": %.1f, \"load_read_parse_ms\": %.1f, \"load_fill_ms\": %.1f, "
         "\"load_snapshot_ms\": %.1f, \"check_ms\": %.1f, \"modified_ms\": %.1f, \"save_ms\": %.1f, "
         "\"load_read_parse_cpu_ms\": %.1f, \"load_fill_cpu_ms\": %.1f, "

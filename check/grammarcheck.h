@@ -3,7 +3,7 @@
 // utility's rules. Plain data in, report lines out; the report window and the
 // message boxes only show what this hands them.
 
-#include "grid/cellstore.h"
+#include "table/cellstore.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

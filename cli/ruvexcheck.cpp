@@ -9,9 +9,9 @@
 #include "document/jmfwriter.h"
 #include "document/listloading.h"
 #include "document/wordlist.h"
-#include "grid/cellstore.h"
 #include "platform/errors.h"
 #include "platform/sjis.h"
+#include "table/cellstore.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -2,8 +2,8 @@
 
 #include "document/stringutils.h"
 #include "document/wordlist.h"
-#include "grid/cellstore.h"
 #include "platform/sjis.h"
+#include "table/cellstore.h"
 
 #include <algorithm>
 #include <array>

@@ -1,15 +1,19 @@
 #include "document/documentmodel.h"
 
-#include "grid/cellstore.h"
 #include "platform/errors.h"
 #include "platform/sjis.h"
+#include "table/celltable.h"
 
 namespace kelvari {
 
 DocumentModel::DocumentModel(QObject *parent)
-    : QObject(parent), m_table(std::make_shared<CellStore>()) {}
+    : QObject(parent), m_table(std::make_shared<CellTable>()) {}
 
 DocumentModel::~DocumentModel() = default;
+
+const CellStore &DocumentModel::cells() const {
+    return m_table->cells();
+}
 
 QString DocumentModel::newFileName(int counter) {
     return QStringLiteral("新規辞書") + QString::number(counter) + QStringLiteral(".jmf");

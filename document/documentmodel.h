@@ -17,6 +17,7 @@
 namespace kelvari {
 
 class CellStore;
+class CellTable;
 
 class DocumentModel : public QObject {
     Q_OBJECT
@@ -26,10 +27,11 @@ public:
 
     // --- words ---
     // The word table, shared with the grid that shows it; the document, editing,
-    // check and conversion commands read and change it.
-    CellStore &table() { return *m_table; }
-    const CellStore &table() const { return *m_table; }
-    const std::shared_ptr<CellStore> &sharedTable() const { return m_table; }
+    // check and conversion commands read it and change it through its operations,
+    // and it announces every change.
+    CellTable &table() const { return *m_table; }
+    const CellStore &cells() const;
+    const std::shared_ptr<CellTable> &sharedTable() const { return m_table; }
 
     // --- name ---
     // The full path, or the bare "新規辞書<N>.jmf" of a never-saved document.
@@ -93,7 +95,7 @@ signals:
     void conversionEnabledChanged(bool enabled);
 
 private:
-    std::shared_ptr<CellStore> m_table;
+    std::shared_ptr<CellTable> m_table;
     QString m_currentFileName;
     int m_newFileCounter = 0;
     QString m_titlePath;

@@ -4,7 +4,7 @@
 // out as the grid stores them, so applying them to the grid copies no text.
 
 #include "document/dataline.h"
-#include "grid/cellstore.h"
+#include "table/cellstore.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,7 @@
 // non-blank row, CR LF line ends. Building the bytes is a pure function; writing
 // them goes through saveFileAtomically, so a failed save leaves the old file as it was.
 
-#include "grid/cellstore.h"
+#include "table/cellstore.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -10,7 +10,7 @@
 // that the grid has replaced since. The test stays exact: a replaced row is
 // compared cell by cell.
 
-#include "grid/cellstore.h"
+#include "table/cellstore.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

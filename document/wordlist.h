@@ -4,7 +4,7 @@
 // the grid's cells is done here, once, for both ways of loading.
 
 #include "document/jmfreader.h"
-#include "grid/cellstore.h"
+#include "table/cellstore.h"
 
 #include <QByteArray>
 #include <optional>

@@ -1,7 +1,7 @@
 // Date and time sort keys: an arbitrary format (first line of the input) and an
 // arbitrary value (the rest). A format is either accepted or refused with its
 // error; a value either gives a key or is refused — nothing else may happen.
-#include "grid/tmstrlist.h"
+#include "table/tmstrlist.h"
 
 #include <cstdint>
 

@@ -6,8 +6,8 @@
 #include "document/jmfreader.h"
 #include "document/jmfwriter.h"
 #include "document/wordlist.h"
-#include "grid/cellstore.h"
 #include "platform/sjis.h"
+#include "table/cellstore.h"
 
 #include <cstddef>
 #include <cstdint>

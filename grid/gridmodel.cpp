@@ -4,19 +4,50 @@
 #include "platform/sjis.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <utility>
 
 namespace kelvari {
 
-GridModel::GridModel(CellStore &store, QObject *parent)
-    : QAbstractTableModel(parent), m_store(&store) {}
+GridModel::GridModel(CellTable &table, QObject *parent)
+    : QAbstractTableModel(parent), m_table(&table) {
+    listen();
+}
+
+void GridModel::listen() {
+    CellTable *table = m_table;
+    connect(table, &CellTable::rowsAboutToBeInserted, this,
+            [this](int index, int count) { linesChanging(Lines::InsertRows, index, count); });
+    connect(table, &CellTable::rowsInserted, this, [this] { linesChanged(Lines::InsertRows); });
+    connect(table, &CellTable::rowsAboutToBeRemoved, this,
+            [this](int index, int count) { linesChanging(Lines::RemoveRows, index, count); });
+    connect(table, &CellTable::rowsRemoved, this, [this] { linesChanged(Lines::RemoveRows); });
+    connect(table, &CellTable::colsAboutToBeInserted, this,
+            [this](int index, int count) { linesChanging(Lines::InsertCols, index, count); });
+    connect(table, &CellTable::colsInserted, this, [this] { linesChanged(Lines::InsertCols); });
+    connect(table, &CellTable::colsAboutToBeRemoved, this,
+            [this](int index, int count) { linesChanging(Lines::RemoveCols, index, count); });
+    connect(table, &CellTable::colsRemoved, this, [this] { linesChanged(Lines::RemoveCols); });
+    // A moved line keeps the items' places: the cells between the two places
+    // show other texts, which the views repaint.
+    connect(table, &CellTable::rowMoved, this, [this](int from, int to) {
+        showCells(0, std::min(from, to), m_table->colCount() - 1, std::max(from, to));
+    });
+    connect(table, &CellTable::colMoved, this, [this](int from, int to) {
+        showCells(std::min(from, to), 0, std::max(from, to), m_table->rowCount() - 1);
+    });
+    connect(table, &CellTable::cellsChanged, this, [this](const QRect &area) {
+        showCells(area.left(), area.top(), area.right(), area.bottom());
+    });
+    connect(table, &CellTable::aboutToBeReset, this, &GridModel::tableRewriteStarting);
+    connect(table, &CellTable::reset, this, &GridModel::tableRewriteEnded);
+}
 
 int GridModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : std::max(0, m_store->rowCount() - m_fixedRows);
+    return parent.isValid() ? 0 : std::max(0, m_table->cells().rowCount() - m_fixedRows);
 }
 
 int GridModel::columnCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : std::max(0, m_store->colCount() - m_fixedCols);
+    return parent.isValid() ? 0 : std::max(0, m_table->cells().colCount() - m_fixedCols);
 }
 
 QVariant GridModel::data(const QModelIndex &index, int role) const {
@@ -24,7 +55,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const {
         return {};
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    return shownCellText(m_store->cellView(gridCol(index), gridRow(index)));
+    return shownCellText(m_table->cells().cellView(gridCol(index), gridRow(index)));
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -38,7 +69,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         for (int row = 0; row < m_fixedRows; ++row) {
             if (row > 0)
                 text += QLatin1Char('\n');
-            text += shownCellText(m_store->cellView(section + m_fixedCols, row));
+            text += shownCellText(m_table->cells().cellView(section + m_fixedCols, row));
         }
     } else {
         if (section >= rowCount())
@@ -46,7 +77,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         for (int col = 0; col < m_fixedCols; ++col) {
             if (col > 0)
                 text += QLatin1Char(' ');
-            text += shownCellText(m_store->cellView(col, section + m_fixedRows));
+            text += shownCellText(m_table->cells().cellView(col, section + m_fixedRows));
         }
     }
     return text;
@@ -67,8 +98,8 @@ QModelIndex GridModel::indexOf(int col, int row) const {
 }
 
 void GridModel::resetAround(const std::function<void()> &change) {
-    if (inBulkChange()) {
-        change(); // the bulk change's end resets the views
+    if (inRewrite()) {
+        change(); // the rewrite's end resets the views
         return;
     }
     beginResetModel();
@@ -78,8 +109,8 @@ void GridModel::resetAround(const std::function<void()> &change) {
 }
 
 void GridModel::fitFixedToCounts() {
-    m_fixedRows = std::min(m_fixedRows, m_store->rowCount() - 1);
-    m_fixedCols = std::min(m_fixedCols, m_store->colCount() - 1);
+    m_fixedRows = std::min(m_fixedRows, m_table->cells().rowCount() - 1);
+    m_fixedCols = std::min(m_fixedCols, m_table->cells().colCount() - 1);
 }
 
 void GridModel::setFixedCounts(int fixedRows, int fixedCols) {
@@ -91,27 +122,28 @@ void GridModel::setFixedCounts(int fixedRows, int fixedCols) {
     });
 }
 
-void GridModel::setStore(CellStore &store) {
-    resetAround([&] { m_store = &store; });
+void GridModel::setTable(CellTable &table) {
+    if (&table == m_table)
+        return;
+    resetAround([&] {
+        disconnect(m_table, nullptr, this, nullptr);
+        m_table = &table;
+        listen();
+    });
 }
 
-void GridModel::beginBulkChange() {
-    if (m_bulkDepth == 0)
-        emit bulkChangeStarting();
-    if (m_bulkDepth++ == 0)
-        beginResetModel();
+void GridModel::tableRewriteStarting() {
+    emit rewriteStarting();
+    m_inRewrite = true;
+    beginResetModel();
 }
 
-void GridModel::endBulkChange() {
-    if (m_bulkDepth == 0)
-        return;
-    if (m_bulkDepth == 1)
-        emit bulkChangeEnding();
-    if (--m_bulkDepth > 0)
-        return;
+void GridModel::tableRewriteEnded() {
+    emit rewriteEnding();
+    m_inRewrite = false;
     fitFixedToCounts();
     endResetModel();
-    emit bulkChangeEnded();
+    emit rewriteEnded();
 }
 
 // -------------------------------------------------------------------- cells
@@ -133,31 +165,15 @@ GridModel::EditResult GridModel::writeEditText(const QModelIndex &index, const Q
     }
     const int col = gridCol(index);
     const int row = gridRow(index);
-    if (m_store->cellView(col, row) ==
+    if (m_table->cells().cellView(col, row) ==
         std::string_view(encoded.bytes.constData(), static_cast<size_t>(encoded.bytes.size())))
         return EditResult::Unchanged;
-    setCell(col, row, encoded.bytes);
+    m_table->setCell(col, row, encoded.bytes);
     return EditResult::Written;
 }
 
-void GridModel::setCell(int col, int row, QByteArrayView text) {
-    m_store->setCell(col, row, text);
-    cellsWritten(col, row, col, row);
-}
-
-void GridModel::writeCells(const std::function<QRect(CellStore &)> &write) {
-    const QRect area = write(*m_store);
-    cellsWritten(area.left(), area.top(), area.right(), area.bottom());
-}
-
-void GridModel::announceCellsWritten(int left, int top, int right, int bottom) {
-    cellsWritten(left, top, right, bottom);
-    if (!inBulkChange())
-        emit cellsAnnounced();
-}
-
-void GridModel::cellsWritten(int left, int top, int right, int bottom) {
-    if (inBulkChange())
+void GridModel::showCells(int left, int top, int right, int bottom) {
+    if (inRewrite())
         return; // the reset at the end shows everything
     const int rows = rowCount();
     const int cols = columnCount();
@@ -179,78 +195,43 @@ void GridModel::cellsWritten(int left, int top, int right, int bottom) {
 
 // ------------------------------------------------------- rows and columns
 
-void GridModel::setRowCount(int count) {
-    const int old = m_store->rowCount();
-    if (count != old)
-        changeLines(count > old ? Lines::InsertRows : Lines::RemoveRows, std::min(count, old),
-                    std::abs(count - old), [&] { m_store->setRowCount(count); });
-}
-
-void GridModel::setColCount(int count) {
-    const int old = m_store->colCount();
-    if (count != old)
-        changeLines(count > old ? Lines::InsertCols : Lines::RemoveCols, std::min(count, old),
-                    std::abs(count - old), [&] { m_store->setColCount(count); });
-}
-
-void GridModel::insertGridRows(int index, int count) {
-    changeLines(Lines::InsertRows, index, count, [&] { m_store->insertRows(index, count); });
-}
-
-void GridModel::removeGridRows(int index, int count) {
-    changeLines(Lines::RemoveRows, index, count, [&] { m_store->deleteRows(index, count); });
-}
-
-void GridModel::insertGridCols(int index, int count) {
-    changeLines(Lines::InsertCols, index, count, [&] { m_store->insertCols(index, count); });
-}
-
-void GridModel::removeGridCols(int index, int count) {
-    changeLines(Lines::RemoveCols, index, count, [&] { m_store->deleteCols(index, count); });
-}
-
-void GridModel::changeLines(Lines lines, int index, int count,
-                            const std::function<void()> &change) {
+void GridModel::linesChanging(Lines lines, int index, int count) {
     const bool rows = lines == Lines::InsertRows || lines == Lines::RemoveRows;
     const bool insert = lines == Lines::InsertRows || lines == Lines::InsertCols;
     const int fixed = rows ? m_fixedRows : m_fixedCols;
-    const int total = rows ? m_store->rowCount() : m_store->colCount();
-    // Lines inserted among the header lines move header lines into the items,
-    // and removing every item leaves fewer header lines: the views are reset.
-    if (inBulkChange() || index < fixed || (!insert && total - count <= fixed))
-        return resetAround(change);
+    const int total = rows ? m_table->rowCount() : m_table->colCount();
+    m_linesReset = index < fixed || (!insert && total - count <= fixed);
+    if (m_linesReset)
+        return beginResetModel();
     const int first = index - fixed;
     const int last = index + count - 1 - fixed;
     switch (lines) {
     case Lines::InsertRows:
-        beginInsertRows({}, first, last);
-        change();
-        return endInsertRows();
+        return beginInsertRows({}, first, last);
     case Lines::RemoveRows:
-        beginRemoveRows({}, first, last);
-        change();
-        return endRemoveRows();
+        return beginRemoveRows({}, first, last);
     case Lines::InsertCols:
-        beginInsertColumns({}, first, last);
-        change();
-        return endInsertColumns();
+        return beginInsertColumns({}, first, last);
     case Lines::RemoveCols:
-        beginRemoveColumns({}, first, last);
-        change();
-        return endRemoveColumns();
+        return beginRemoveColumns({}, first, last);
     }
 }
 
-// A moved row (column) keeps the items' places: the cells between the two
-// places show other texts, which the view repaints.
-void GridModel::moveGridRow(int from, int to) {
-    m_store->moveRow(from, to);
-    cellsWritten(0, std::min(from, to), m_store->colCount() - 1, std::max(from, to));
-}
-
-void GridModel::moveGridCol(int from, int to) {
-    m_store->moveCol(from, to);
-    cellsWritten(std::min(from, to), 0, std::max(from, to), m_store->rowCount() - 1);
+void GridModel::linesChanged(Lines lines) {
+    if (std::exchange(m_linesReset, false)) {
+        fitFixedToCounts();
+        return endResetModel();
+    }
+    switch (lines) {
+    case Lines::InsertRows:
+        return endInsertRows();
+    case Lines::RemoveRows:
+        return endRemoveRows();
+    case Lines::InsertCols:
+        return endInsertColumns();
+    case Lines::RemoveCols:
+        return endRemoveColumns();
+    }
 }
 
 } // namespace kelvari

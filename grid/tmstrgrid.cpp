@@ -90,22 +90,23 @@ std::vector<std::vector<QByteArrayView>> splitBlock(QByteArrayView text) {
 
 } // namespace
 
-TmStrGrid::TmStrGrid(QWidget *parent) : TmStrGrid(std::make_shared<CellStore>(5, 5), parent) {}
+TmStrGrid::TmStrGrid(QWidget *parent)
+    : TmStrGrid(std::make_shared<CellTable>(CellStore(5, 5)), parent) {}
 
-TmStrGrid::TmStrGrid(std::shared_ptr<CellStore> table, QWidget *parent)
+TmStrGrid::TmStrGrid(std::shared_ptr<CellTable> table, QWidget *parent)
     : QTableView(parent), m_table(std::move(table)), m_colWidths(5, kDefaultColWidth) {
     if (!m_table)
-        m_table = std::make_shared<CellStore>(5, 5);
+        m_table = std::make_shared<CellTable>(CellStore(5, 5));
     setHorizontalHeader(new FixedHeaderView(Qt::Horizontal, this));
     setVerticalHeader(new FixedHeaderView(Qt::Vertical, this));
     m_model = std::make_unique<GridModel>(*m_table);
     m_delegate = std::make_unique<GridDelegate>(*this);
     setModel(m_model.get());
-    // The table's owner announces its changes; the grid shows them.
-    connect(m_model.get(), &GridModel::bulkChangeStarting, this, &TmStrGrid::bulkChangeStarting);
-    connect(m_model.get(), &GridModel::bulkChangeEnding, this, &TmStrGrid::bulkChangeEnding);
-    connect(m_model.get(), &GridModel::bulkChangeEnded, this, &TmStrGrid::bulkChangeEnded);
-    connect(m_model.get(), &GridModel::cellsAnnounced, this, &TmStrGrid::cellsChanged);
+    // The table announces its changes; the model translates them, the grid follows.
+    connect(m_model.get(), &GridModel::rewriteStarting, this, &TmStrGrid::rewriteStarting);
+    connect(m_model.get(), &GridModel::rewriteEnding, this, &TmStrGrid::rewriteEnding);
+    connect(m_model.get(), &GridModel::rewriteEnded, this, &TmStrGrid::rewriteEnded);
+    listenToTable();
     setItemDelegate(m_delegate.get());
 
     // The grid keeps its own current cell and selection (the anchor moves, the
@@ -180,25 +181,11 @@ int TmStrGrid::RowCount() const {
 }
 
 void TmStrGrid::SetColCount(int count) {
-    count = std::max(1, count);
-    const int old = ColCount();
-    if (count == old)
-        return;
-    reshape([&] { m_model->setColCount(count); });
+    m_table->setColCount(count);
 }
 
 void TmStrGrid::SetRowCount(int count) {
-    count = std::max(1, count);
-    const int old = RowCount();
-    if (count == old)
-        return;
-    reshape([&] { m_model->setRowCount(count); });
-    if (inBulk())
-        return;
-    if (count > old)
-        emit gridRowsInserted(old, count - old);
-    else
-        emit gridRowsDeleted(count, old - count);
+    m_table->setRowCount(count);
 }
 
 void TmStrGrid::SetFixedRows(int count) {
@@ -221,8 +208,8 @@ void TmStrGrid::SetFixedCols(int count) {
     syncView();
 }
 
-bool TmStrGrid::inBulk() const {
-    return m_model->inBulkChange();
+bool TmStrGrid::inRewrite() const {
+    return m_model->inRewrite();
 }
 
 int TmStrGrid::viewFixedRows() const {
@@ -257,13 +244,7 @@ QByteArray TmStrGrid::Cells(int col, int row) const {
 void TmStrGrid::SetCells(int col, int row, const QByteArray &text) {
     if (col < 0 || row < 0)
         rangeError();
-    m_model->setCell(col, row, text);
-    cellsWritten();
-}
-
-void TmStrGrid::cellsWritten() {
-    if (!inBulk()) // a bulk change reports its end only
-        emit cellsChanged();
+    m_table->setCell(col, row, text);
 }
 
 int TmStrGrid::ColWidths(int col) const {
@@ -289,19 +270,31 @@ void TmStrGrid::SetDefaultRowHeight(int height) {
     applyGeometry();
 }
 
-void TmStrGrid::setTable(std::shared_ptr<CellStore> table) {
+void TmStrGrid::setTable(std::shared_ptr<CellTable> table) {
     if (!table || table == m_table)
         return;
-    const auto bulk = bulkChange();
+    commitEditor(true);
+    disconnect(m_table.get(), nullptr, this, nullptr);
     m_table = std::move(table);
-    m_model->setStore(*m_table);
+    m_model->setTable(*m_table);
+    listenToTable();
+    linesChanged();
+    emit cellsChanged();
 }
 
-void TmStrGrid::beginBulkChange() {
-    m_model->beginBulkChange();
+void TmStrGrid::listenToTable() {
+    CellTable *table = m_table.get();
+    for (const auto changing :
+         {&CellTable::rowsAboutToBeInserted, &CellTable::rowsAboutToBeRemoved,
+          &CellTable::colsAboutToBeInserted, &CellTable::colsAboutToBeRemoved})
+        connect(table, changing, this, &TmStrGrid::linesChanging);
+    for (const auto changed : {&CellTable::rowsInserted, &CellTable::rowsRemoved,
+                               &CellTable::colsInserted, &CellTable::colsRemoved})
+        connect(table, changed, this, &TmStrGrid::linesChanged);
+    connect(table, &CellTable::changed, this, &TmStrGrid::cellsChanged);
 }
 
-void TmStrGrid::bulkChangeStarting() {
+void TmStrGrid::rewriteStarting() {
     // The reset closes an open editor without asking it for its text, so what
     // was typed goes into its cell first.
     commitEditor(true);
@@ -354,24 +347,18 @@ void TmStrGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint 
     scheduleShownEditor();
 }
 
-void TmStrGrid::endBulkChange() {
-    m_model->endBulkChange();
-}
-
-void TmStrGrid::bulkChangeEnding() {
+void TmStrGrid::rewriteEnding() {
     m_colWidths.resize(static_cast<size_t>(ColCount()), kDefaultColWidth);
     fitFixedToCounts();
     clampCursor();
-    m_syncingBeforeBulkEnd = std::exchange(m_syncing, true);
+    m_syncingBeforeRewriteEnd = std::exchange(m_syncing, true);
     m_model->setFixedCounts(viewFixedRows(), viewFixedCols()); // shown by the reset's end
 }
 
-void TmStrGrid::bulkChangeEnded() {
-    m_syncing = m_syncingBeforeBulkEnd;
+void TmStrGrid::rewriteEnded() {
+    m_syncing = m_syncingBeforeRewriteEnd;
     applyGeometry();
     syncCurrent(false);
-    emit cellsChanged();
-    emit gridRowsReplaced();
 }
 
 // ----------------------------------------------------------- current cell
@@ -474,7 +461,7 @@ void TmStrGrid::putCursorOnFirstCell() {
 // ---------------------------------------------------------- keeping the view
 
 void TmStrGrid::syncView() {
-    if (inBulk() || m_holdView)
+    if (inRewrite() || m_holdView)
         return;
     if (m_model->fixedRows() != m_fixedRows || m_model->fixedCols() != m_fixedCols) {
         resetView();
@@ -492,7 +479,7 @@ void TmStrGrid::resetView() {
 }
 
 void TmStrGrid::syncCurrent(bool scroll) {
-    if (inBulk() || m_holdView)
+    if (inRewrite() || m_holdView)
         return;
     const QModelIndex current = m_model->indexOf(m_col, m_row);
     const QModelIndex topLeft =
@@ -518,7 +505,7 @@ void TmStrGrid::syncCurrent(bool scroll) {
 }
 
 void TmStrGrid::applyGeometry() {
-    if (inBulk())
+    if (inRewrite())
         return;
     m_applyingGeometry = true;
     const int fixedRows = m_model->fixedRows();
@@ -553,21 +540,19 @@ void TmStrGrid::applyGeometry() {
     m_applyingGeometry = false;
 }
 
-void TmStrGrid::reshape(const std::function<void()> &change) {
-    if (inBulk()) {
-        change(); // endBulkChange re-reads everything
-        return;
-    }
-    const bool wasSyncing = std::exchange(m_syncing, true);
-    change();
-    m_syncing = wasSyncing;
+// The model moves the view's current index along with the rows: no user's move.
+void TmStrGrid::linesChanging() {
+    m_syncingBeforeLines = std::exchange(m_syncing, true);
+}
+
+void TmStrGrid::linesChanged() {
+    m_syncing = m_syncingBeforeLines;
     // Column widths stay with their positions, like row heights.
     m_colWidths.resize(static_cast<size_t>(ColCount()), kDefaultColWidth);
     fitFixedToCounts();
     clampCursor();
     applyGeometry();
     syncCurrent(false);
-    emit cellsChanged();
 }
 
 void TmStrGrid::headerSectionMoved(Qt::Orientation orientation, int, int oldVisual, int newVisual) {
@@ -590,15 +575,13 @@ void TmStrGrid::headerSectionMoved(Qt::Orientation orientation, int, int oldVisu
     if (orientation == Qt::Vertical) {
         const int from = oldVisual + m_model->fixedRows();
         const int to = newVisual + m_model->fixedRows();
-        m_model->moveGridRow(from, to);
+        m_table->moveRow(from, to);
         follow(m_row, from, to);
         follow(m_anchorRow, from, to);
-        cellsWritten();
-        emit gridRowMoved(from, to);
     } else {
         const int from = oldVisual + m_model->fixedCols();
         const int to = newVisual + m_model->fixedCols();
-        m_model->moveGridCol(from, to);
+        m_table->moveCol(from, to);
         // A dragged column takes its width along.
         const auto widths = m_colWidths.begin();
         if (from < to)
@@ -608,7 +591,6 @@ void TmStrGrid::headerSectionMoved(Qt::Orientation orientation, int, int oldVisu
         follow(m_col, from, to);
         follow(m_anchorCol, from, to);
         applyGeometry();
-        cellsWritten();
     }
     syncCurrent(false);
 }
@@ -629,9 +611,7 @@ void TmStrGrid::InsertRows(int index, int count) {
     if (index < 0 || index > RowCount() || count > std::numeric_limits<int>::max() - RowCount())
         rangeError();
     // An index inside the header rows moves header rows down into the data.
-    reshape([&] { m_model->insertGridRows(index, count); });
-    if (!inBulk())
-        emit gridRowsInserted(index, count);
+    m_table->insertRows(index, count);
 }
 
 void TmStrGrid::InsertCols(int index, int count) {
@@ -639,7 +619,7 @@ void TmStrGrid::InsertCols(int index, int count) {
         return;
     if (index < 0 || index > ColCount() || count > std::numeric_limits<int>::max() - ColCount())
         rangeError();
-    reshape([&] { m_model->insertGridCols(index, count); });
+    m_table->insertCols(index, count);
 }
 
 void TmStrGrid::DeleteRows(int index, int count) {
@@ -650,9 +630,7 @@ void TmStrGrid::DeleteRows(int index, int count) {
     count = std::min(count, RowCount() - index);
     if (count == 0)
         return;
-    reshape([&] { m_model->removeGridRows(index, count); });
-    if (!inBulk())
-        emit gridRowsDeleted(index, count);
+    m_table->removeRows(index, count);
 }
 
 void TmStrGrid::DeleteCols(int index, int count) {
@@ -664,7 +642,7 @@ void TmStrGrid::DeleteCols(int index, int count) {
     if (count == 0)
         return;
     // Widths stay with positions: the deleted columns' widths are not taken away.
-    reshape([&] { m_model->removeGridCols(index, count); });
+    m_table->removeCols(index, count);
 }
 
 namespace {
@@ -697,12 +675,11 @@ int TmStrGrid::ModifyRow(int row, const QByteArray &text, const QByteArray &sepa
     if (row < 0)
         rangeError();
     int written = 0;
-    m_model->writeCells([&](CellStore &table) {
+    m_table->writeCells([&](CellStore &table) {
         written = splitInto(text, separator,
                             [&](int col, QByteArrayView cell) { table.setCell(col, row, cell); });
         return QRect(QPoint(0, row), QPoint(written - 1, row));
     });
-    cellsWritten();
     return written;
 }
 
@@ -710,12 +687,11 @@ int TmStrGrid::ModifyCol(int col, const QByteArray &text, const QByteArray &sepa
     if (col < 0)
         rangeError();
     int written = 0;
-    m_model->writeCells([&](CellStore &table) {
+    m_table->writeCells([&](CellStore &table) {
         written = splitInto(text, separator,
                             [&](int row, QByteArrayView cell) { table.setCell(col, row, cell); });
         return QRect(QPoint(col, 0), QPoint(col, written - 1));
     });
-    cellsWritten();
     return written;
 }
 
@@ -741,7 +717,7 @@ QByteArray TmStrGrid::selectionText() const {
     qsizetype size = 0;
     for (int row = sel.top(); row <= sel.bottom(); ++row)
         for (int col = sel.left(); col <= sel.right(); ++col)
-            size += static_cast<qsizetype>(m_table->cellView(col, row).size()) + 1;
+            size += static_cast<qsizetype>(m_table->cells().cellView(col, row).size()) + 1;
     size += sel.height();
     QByteArray text;
     text.reserve(size);
@@ -751,7 +727,7 @@ QByteArray TmStrGrid::selectionText() const {
         for (int col = sel.left(); col <= sel.right(); ++col) {
             if (col > sel.left())
                 text += '\t';
-            const std::string_view cell = m_table->cellView(col, row);
+            const std::string_view cell = m_table->cells().cellView(col, row);
             text.append(cell.data(), static_cast<qsizetype>(cell.size()));
         }
     }
@@ -822,13 +798,12 @@ void TmStrGrid::CopyToClipboard() {
 void TmStrGrid::CutToClipboard() {
     CopyToClipboard();
     const QRect sel = Selection();
-    m_model->writeCells([&](CellStore &table) {
+    m_table->writeCells([&](CellStore &table) {
         for (int row = sel.top(); row <= sel.bottom(); ++row)
             for (int col = sel.left(); col <= sel.right(); ++col)
                 table.setCell(col, row, {});
         return sel;
     });
-    cellsWritten();
 }
 
 void TmStrGrid::PasteFromClipboard() {
@@ -862,7 +837,7 @@ void TmStrGrid::pasteBytes(const QByteArray &text) {
         SetColCount(static_cast<int>(lastCol) + 1);
     if (lastRow >= RowCount())
         SetRowCount(static_cast<int>(lastRow) + 1);
-    m_model->writeCells([&](CellStore &table) {
+    m_table->writeCells([&](CellStore &table) {
         int row = startRow;
         for (const auto &line : lines) {
             int col = startCol;
@@ -873,7 +848,6 @@ void TmStrGrid::pasteBytes(const QByteArray &text) {
         return QRect(QPoint(startCol, startRow),
                      QPoint(static_cast<int>(lastCol) - 1, static_cast<int>(lastRow) - 1));
     });
-    cellsWritten();
 }
 
 void TmStrGrid::refuseUnmappable(const QString &characters, const QString &action) {
@@ -888,7 +862,7 @@ bool TmStrGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *even
     const bool opens = trigger == AllEditTriggers || editTriggers().testAnyFlag(trigger);
     if (opens && index.isValid() && state() != EditingState) {
         const std::string_view cell =
-            m_table->cellView(m_model->gridCol(index), m_model->gridRow(index));
+            m_table->cells().cellView(m_model->gridCol(index), m_model->gridRow(index));
         if (!isEditableCell(cell)) {
             if (m_dialogs)
                 m_dialogs->error(this, tooLongToEditMessage(static_cast<qsizetype>(cell.size())));
@@ -936,7 +910,6 @@ void TmStrGrid::commitEditText(const QModelIndex &index, const QString &text,
     const int row = m_model->gridRow(index);
     if (OnSetEditText)
         OnSetEditText(*this, col, row, m_table->cell(col, row));
-    emit cellsChanged();
 }
 
 // ------------------------------------------------------------------- keys
@@ -1064,7 +1037,7 @@ QModelIndex TmStrGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifie
 void TmStrGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
     QTableView::currentChanged(current, previous);
     scheduleShownEditor();
-    if (m_syncing || m_holdView || inBulk() || !current.isValid())
+    if (m_syncing || m_holdView || inRewrite() || !current.isValid())
         return;
     const int col = m_model->gridCol(current);
     const int row = m_model->gridRow(current);

@@ -4,15 +4,16 @@
 // moving, extended with row/column insertion and deletion, whole-line rewriting,
 // dropped files, clipboard shortcuts and the header-click mode.
 //
-// The cells live in a CellStore, the table the grid is given or makes for itself;
-// header rows and columns are cells of the store
-// shown as the view's headers (one header line each: several header rows or
-// columns are joined into it). Indexes are grid coordinates: (column, row) from 0,
-// headers included.
+// The cells live in a CellTable, the table the grid is given or makes for
+// itself. The table owns every change: the grid's own operations call it, and
+// the grid follows whatever the table announces, whoever made the change.
+// Header rows and columns are cells of the table shown as the view's headers (one header line each:
+// several header rows or columns are joined into it). Indexes are grid coordinates: (column, row)
+// from 0, headers included.
 
-#include "grid/cellstore.h"
 #include "grid/gridmodel.h"
-#include "grid/gridsort.h"
+#include "table/celltable.h"
+#include "table/gridsort.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -35,7 +36,7 @@ public:
     // A grid made on its own shows a table of its own.
     explicit TmStrGrid(QWidget *parent = nullptr);
     // Shows `table`, which others (the open document) may hold and change too.
-    explicit TmStrGrid(std::shared_ptr<CellStore> table, QWidget *parent = nullptr);
+    explicit TmStrGrid(std::shared_ptr<CellTable> table, QWidget *parent = nullptr);
     ~TmStrGrid() override;
     using QTableView::edit;
 
@@ -78,24 +79,13 @@ public:
     bool AlwaysShowEditor() const { return m_alwaysShowEditor; }
     void SetAlwaysShowEditor(bool always);
 
-    // The table shown. Changes go through the grid's operations, or inside a
-    // bulk change (below).
-    CellStore &cells() { return *m_table; }
-    const CellStore &cells() const { return *m_table; }
-    const std::shared_ptr<CellStore> &table() const { return m_table; }
-    // Shows another table from now on (as a bulk change: the view is reset once).
-    void setTable(std::shared_ptr<CellStore> table);
-    // The table's owner: changes made directly on the table are announced
-    // through it (bulkChange(), announceCellsWritten()), and the grid shows them.
+    // The table shown, and the owner of its changes.
+    const CellStore &cells() const { return m_table->cells(); }
+    CellTable &table() const { return *m_table; }
+    const std::shared_ptr<CellTable> &sharedTable() const { return m_table; }
+    // Shows another table from now on (the view is reset once).
+    void setTable(std::shared_ptr<CellTable> table);
     GridModel &gridModel() { return *m_model; }
-    // Direct CellStore changes go inside a bulk change of the model: the
-    // outermost one commits and closes an open editor when it starts, and when
-    // it ends the counts are re-read and the view is reset once. Nests.
-    [[nodiscard]] GridModel::BulkChange bulkChange() { return m_model->bulkChange(); }
-    // The two ends of a bulk change, for a change that cannot sit in one scope;
-    // every begin needs its end, also on an exception. Prefer bulkChange().
-    void beginBulkChange();
-    void endBulkChange();
     // Puts the text of an open cell editor into its cell now; `close` also closes
     // the editor (before a command rewrites the cell under it). False when the
     // text holds a character CP932 cannot hold: the user has been told, and the
@@ -239,14 +229,8 @@ public:
     std::function<void(TmStrGrid &sender, int col, int row, const QByteArray &text)> OnSetEditText;
 
 signals:
-    // Cell texts or counts changed.
+    // Cell texts or counts changed (the table announced a change).
     void cellsChanged();
-    // Rows changed place, in grid rows: for whoever keeps a row by its index.
-    // A bulk change reports nothing but gridRowsReplaced at its end.
-    void gridRowsInserted(int index, int count);
-    void gridRowsDeleted(int index, int count);
-    void gridRowMoved(int from, int to);
-    void gridRowsReplaced();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -320,30 +304,31 @@ private:
     // Keeps the view in step with the grid state.
     void syncView();
     void syncCurrent(bool scroll);
-    // What the grid does around a bulk change of its model.
-    void bulkChangeStarting();
-    void bulkChangeEnding();
-    void bulkChangeEnded();
+    // Follows the table's announcements.
+    void listenToTable();
+    // Around a change of the table's rows or columns: fits the header counts,
+    // the cursor and the column widths to the new counts.
+    void linesChanging();
+    void linesChanged();
+    // What the grid does around a rewrite of its table.
+    void rewriteStarting();
+    void rewriteEnding();
+    void rewriteEnded();
     void applyGeometry();
     void resetView();
-    bool inBulk() const;
+    bool inRewrite() const;
     // The header counts the view is to show (during a header click it keeps its own).
     int viewFixedRows() const;
     int viewFixedCols() const;
-    // Runs a change of the model's rows or columns, then fits the header counts,
-    // the cursor and the column widths to the new counts.
-    void reshape(const std::function<void()> &change);
     // Lowers the header counts below the row and column counts.
     bool fitFixedToCounts();
-    // After the model's cells were written: tells the grid's listeners.
-    void cellsWritten();
     void headerSectionMoved(Qt::Orientation orientation, int logical, int oldVisual, int newVisual);
     void columnResized(int logical, int oldSize, int newSize);
     QByteArray selectionText() const;
     void pasteBytes(const QByteArray &text);
     void refuseUnmappable(const QString &characters, const QString &action);
 
-    std::shared_ptr<CellStore> m_table;
+    std::shared_ptr<CellTable> m_table;
     std::unique_ptr<GridModel> m_model;
     std::unique_ptr<GridDelegate> m_delegate;
     Dialogs *m_dialogs = nullptr;
@@ -355,7 +340,7 @@ private:
     // current cell keeps its row number when rows are inserted or deleted above
     // it (the view's index would follow its row); it rests on a header cell
     // while a header-cell press lasts (no item there); and it outlives the
-    // model's resets (bulk changes, header counts), which clear the view's.
+    // model's resets (rewrites, header counts), which clear the view's.
     int m_col = 1;
     int m_row = 1;
     // The other corner of the selection; it follows Shift+arrows and mouse drags
@@ -381,13 +366,14 @@ private:
     // The grid itself moves the view's current index (showing its own cursor, or
     // the model changing rows): such moves are no user's.
     bool m_syncing = false;
-    bool m_syncingBeforeBulkEnd = false; // between the two ends of a bulk change's end
-    bool m_selecting = false;            // a mouse drag in the cells extends the selection
-    bool m_committing = false;           // an editor's text is being written (or the grid is going)
-    bool m_forwarding = false;           // a key or header release the grid passes on itself
-    bool m_applyingGeometry = false;     // the grid sizes the columns: no user resized them
-    bool m_restoringSections = false;    // a dragged header section is put back
-    bool m_scrollHome = false;           // the next cursor sync scrolls to the top left
+    bool m_syncingBeforeRewriteEnd = false; // between the two ends of a rewrite's end
+    bool m_syncingBeforeLines = false;      // while the table changes its rows or columns
+    bool m_selecting = false;               // a mouse drag in the cells extends the selection
+    bool m_committing = false;        // an editor's text is being written (or the grid is going)
+    bool m_forwarding = false;        // a key or header release the grid passes on itself
+    bool m_applyingGeometry = false;  // the grid sizes the columns: no user resized them
+    bool m_restoringSections = false; // a dragged header section is put back
+    bool m_scrollHome = false;        // the next cursor sync scrolls to the top left
     bool m_alwaysShowEditor = false;
     bool m_shownEditorScheduled = false; // the always-shown editor opens once the events settle
 };

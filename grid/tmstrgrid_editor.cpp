@@ -37,7 +37,7 @@ void TmStrGrid::scheduleShownEditor() {
 
 void TmStrGrid::showEditorIfAlwaysShown() {
     if (!m_alwaysShowEditor || state() != QAbstractItemView::NoState || m_selecting || m_holdView ||
-        inBulk() || m_syncing || !isEnabled() || !isVisible())
+        inRewrite() || m_syncing || !isEnabled() || !isVisible())
         return;
     // Only with the keys on the grid itself: a dialog, another window or the
     // comment box keeps them. The grid's focus-in brings the editor back.
@@ -47,7 +47,7 @@ void TmStrGrid::showEditorIfAlwaysShown() {
         return;
     const QModelIndex index = m_model->indexOf(m_col, m_row);
     // A cell too long to edit keeps its bytes and says why only when asked (F2).
-    if (!index.isValid() || !isEditableCell(m_table->cellView(m_col, m_row)))
+    if (!index.isValid() || !isEditableCell(m_table->cells().cellView(m_col, m_row)))
         return;
     if (!edit(index, AllEditTriggers, nullptr))
         return;

@@ -3,7 +3,7 @@
 // the same reading and word, and rows with the same reading, word and part of
 // speech.
 
-#include "grid/cellstore.h"
+#include "table/cellstore.h"
 
 #include <QByteArray>
 #include <QList>

@@ -3,10 +3,10 @@
 #include "check/grammarcheck.h"
 #include "check/partsofspeech.h"
 #include "document/wordlist.h"
-#include "grid/byteviews.h"
 #include "interop/formatlist.h"
 #include "platform/sjis.h"
 #include "platform/textcodec.h"
+#include "table/byteviews.h"
 
 #include <algorithm>
 #include <array>

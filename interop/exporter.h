@@ -3,8 +3,8 @@
 // methods. Building the bytes is a pure function; the caller writes them
 // through saveFileAtomically.
 
-#include "grid/cellstore.h"
 #include "interop/posmapping.h"
+#include "table/cellstore.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -6,9 +6,9 @@
 // repaired or replaced. Every row that comes out reads back from a saved list
 // as exactly itself.
 
-#include "grid/cellstore.h"
 #include "interop/posmapping.h"
 #include "platform/textcodec.h"
+#include "table/cellstore.h"
 
 #include <QByteArrayView>
 #include <QList>

@@ -1,6 +1,7 @@
 #pragma once
-// Shift-JIS (code page 932) is the only text encoding the system stores. Every
-// conversion between those bytes and QString happens here and nowhere else.
+// Shift-JIS (code page 932) is the only text encoding the system stores. This
+// is the Shift-JIS side of the one text codec (platform/textcodec.h), which
+// also reads and writes the encodings other word lists are published in.
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -9,10 +9,10 @@
 #include "app/tfrmjisho.h"
 #include "app/tfrmjisho_form.h"
 #include "document/documentmodel.h"
-#include "grid/cellstore.h"
 #include "grid/tmstrgrid.h"
 #include "platform/errors.h"
 #include "platform/sjis.h"
+#include "table/celltable.h"
 #include "tests/app/windowfixture.h"
 
 #include <QAbstractButton>
@@ -55,7 +55,7 @@ QStringList padded(QStringList rows) {
 }
 
 struct Fixture : WindowFixture {
-    std::shared_ptr<CellStore> shown;
+    std::shared_ptr<CellTable> shown;
 
     Fixture() {
         for (int r = 0; r < kRows.size(); ++r) {
@@ -63,10 +63,10 @@ struct Fixture : WindowFixture {
             for (int c = 0; c < 3; ++c)
                 grid().SetCells(c + 1, r + 1, sjis::sj(cells[c]));
         }
-        shown = std::make_shared<CellStore>(document());
+        shown = std::make_shared<CellTable>(document().cells());
         grid().setTable(shown);
     }
-    CellStore &document() { return window->document().table(); }
+    CellTable &document() { return window->document().table(); }
     void trigger(const char *name) {
         window->findChild<QAction *>(QString::fromLatin1(name))->trigger();
     }
@@ -113,7 +113,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QStringList, after);
         Fixture f;
-        const QStringList shownBefore = rowsOf(*f.shown);
+        const QStringList shownBefore = rowsOf(f.shown->cells());
 
         if (command == u"import") {
             const QString path = f.root.filePath(QStringLiteral("in.txt"));
@@ -151,8 +151,8 @@ private slots:
             f.trigger("mmUndo");
 
         QVERIFY(f.dialogs.allAnswered());
-        QCOMPARE(rowsOf(f.document()), padded(after));
-        QCOMPARE(rowsOf(*f.shown), shownBefore);
+        QCOMPARE(rowsOf(f.document().cells()), padded(after));
+        QCOMPARE(rowsOf(f.shown->cells()), shownBefore);
     }
 };
 

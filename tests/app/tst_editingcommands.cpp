@@ -1,12 +1,14 @@
 // The Edit menu's row commands, the part-of-speech list, the column follow and
 // the grid font, on the real main window driven by keys and the mouse.
 
+#include "app/documentcommands.h"
 #include "app/editingcommands.h"
 #include "app/tfrmjisho.h"
 #include "app/tfrmjisho_form.h"
-#include "document/documentcommands.h"
+#include "document/documentmodel.h"
 #include "grid/tmstrgrid.h"
 #include "platform/sjis.h"
+#include "table/celltable.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testdataroot.h"
 
@@ -118,6 +120,40 @@ Q_DECLARE_METATYPE(Row)
 class TestEditingCommands : public QObject {
     Q_OBJECT
 private slots:
+    // A new command is a few lines against the document's table: it calls the
+    // table's operations and nothing else. The grid shows the change, the undo
+    // record follows the rows it moved, and the change counter counts it.
+    void aNewCommandNeedsOnlyTheTable() {
+        Fixture f;
+        f.fill(5);
+        f.grid().SetRow(4);
+        f.editing().SaveUndo();
+        f.put(4, row(u"かき", u"書き", u"動詞"));
+        CellTable &table = f.w().document().table();
+        const quint64 before = table.changeCount();
+
+        const auto markTwoNewRows = [&table](int at) {
+            table.insertRows(at, 2);
+            table.writeCells([at](CellStore &cells) {
+                cells.setCell(1, at, "new");
+                cells.setCell(1, at + 1, "new");
+                return QRect(QPoint(1, at), QPoint(1, at + 1));
+            });
+        };
+        markTwoNewRows(2);
+
+        QCOMPARE(table.changeCount() - before, quint64(2));
+        const QAbstractItemModel &shown = *f.grid().model();
+        QCOMPARE(shown.data(shown.index(1, 0)).toString(), QStringLiteral("new"));
+        QCOMPARE(shown.data(shown.index(2, 0)).toString(), QStringLiteral("new"));
+        QCOMPARE(shown.headerData(5, Qt::Vertical).toString(), QStringLiteral("6"));
+        QCOMPARE(f.at(6), row(u"かき", u"書き", u"動詞"));
+        // Undo puts the recorded row back where it stands now.
+        f.editing().mmUndoClick();
+        QCOMPARE(f.at(6), Fixture::numbered(4));
+        QCOMPARE(f.at(2).reading, QByteArray("new"));
+    }
+
     void copyPutsTheRowTextOnTheClipboard() {
         Fixture f;
         f.put(2, row(u"たなか", u"田中", u"固有人姓"));

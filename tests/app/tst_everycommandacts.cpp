@@ -4,10 +4,10 @@
 // the help for a page. A command connected to nothing, or to an empty handler,
 // fails here.
 
+#include "app/documentcommands.h"
 #include "app/editingcommands.h"
 #include "app/tfrmjisho.h"
 #include "app/tfrmjisho_form.h"
-#include "document/documentcommands.h"
 #include "document/documentmodel.h"
 #include "grid/tmstrgrid.h"
 #include "platform/dialogs.h"

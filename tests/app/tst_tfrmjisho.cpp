@@ -1,9 +1,9 @@
 #include "app/tfrmjisho.h"
 
+#include "app/documentcommands.h"
+#include "app/historymenu.h"
 #include "app/tfrmjisho_form.h"
-#include "document/documentcommands.h"
 #include "document/documentmodel.h"
-#include "document/historymenu.h"
 #include "grid/tmstrgrid.h"
 #include "platform/errors.h"
 #include "platform/folders.h"

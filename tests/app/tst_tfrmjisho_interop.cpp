@@ -1,10 +1,10 @@
 // The main window's export, import and duplicate search, driven through the
 // menu items on the real window with scripted dialogs.
 
+#include "app/documentcommands.h"
 #include "app/importreportdialog.h"
 #include "app/tfrmjisho.h"
 #include "app/tfrmjisho_form.h"
-#include "document/documentcommands.h"
 #include "grid/tmstrgrid.h"
 #include "interop/exporter.h"
 #include "interop/formatlist.h"

@@ -1,12 +1,12 @@
 // Finding, replacing and sorting in the main window: the menu items, keys and
 // the find dialog of the real window, with scripted message boxes.
 
+#include "app/documentcommands.h"
 #include "app/finddialog.h"
 #include "app/finddialog_form.h"
 #include "app/tfrmjisho.h"
 #include "app/tfrmjisho_form.h"
 #include "check/partsofspeech.h"
-#include "document/documentcommands.h"
 #include "grid/tmstrgrid.h"
 #include "platform/sjis.h"
 #include "tests/app/windowfixture.h"

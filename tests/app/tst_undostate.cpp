@@ -5,8 +5,8 @@
 #include "app/undostate.h"
 #include "document/snapshot.h"
 #include "document/wordlist.h"
-#include "grid/cellstore.h"
 #include "platform/sjis.h"
+#include "table/cellstore.h"
 
 #include <QTest>
 

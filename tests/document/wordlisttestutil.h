@@ -2,8 +2,8 @@
 // Small builders shared by the word-list tests.
 
 #include "document/wordlist.h"
-#include "grid/cellstore.h"
 #include "platform/sjis.h"
+#include "table/cellstore.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "grid/cellstore.h"
 #include "grid/gridmodel.h"
 #include "platform/sjis.h"
+#include "table/celltable.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
@@ -11,7 +11,7 @@ using namespace kelvari;
 
 namespace {
 
-using Change = std::function<void(GridModel &)>;
+using Change = std::function<void(CellTable &, GridModel &)>;
 
 // What the model told its views, one line per signal, in view coordinates.
 class Recorder {
@@ -67,8 +67,8 @@ Q_DECLARE_METATYPE(Change)
 class TstGridModel : public QObject {
     Q_OBJECT
 private slots:
-    // The model's own operations announce themselves, as items where they can
-    // and as a reset where header rows (columns) become items or items headers.
+    // The table's announcements reach the views, as items where they can and as
+    // a reset where header rows (columns) become items or items headers.
     void changesAnnounceThemselves_data() {
         QTest::addColumn<Change>("change");
         QTest::addColumn<QStringList>("expected");
@@ -76,44 +76,46 @@ private slots:
         QTest::addColumn<QSize>("fixedAfter"); // columns x rows
 
         QTest::newRow("rows inserted below the titles")
-            << Change([](GridModel &m) { m.insertGridRows(2, 2); }) << lines({"rowsInserted 1-2"})
-            << QSize(3, 6) << QSize(1, 1);
+            << Change([](CellTable &t, GridModel &) { t.insertRows(2, 2); })
+            << lines({"rowsInserted 1-2"}) << QSize(3, 6) << QSize(1, 1);
         QTest::newRow("a row inserted above the titles")
-            << Change([](GridModel &m) { m.insertGridRows(0, 1); }) << lines({"reset"})
+            << Change([](CellTable &t, GridModel &) { t.insertRows(0, 1); }) << lines({"reset"})
             << QSize(3, 5) << QSize(1, 1);
-        QTest::newRow("rows removed") << Change([](GridModel &m) { m.removeGridRows(2, 2); })
-                                      << lines({"rowsRemoved 1-2"}) << QSize(3, 2) << QSize(1, 1);
+        QTest::newRow("rows removed")
+            << Change([](CellTable &t, GridModel &) { t.removeRows(2, 2); })
+            << lines({"rowsRemoved 1-2"}) << QSize(3, 2) << QSize(1, 1);
         QTest::newRow("every item row removed: the title row goes too")
-            << Change([](GridModel &m) { m.removeGridRows(1, 4); }) << lines({"reset"})
+            << Change([](CellTable &t, GridModel &) { t.removeRows(1, 4); }) << lines({"reset"})
             << QSize(3, 1) << QSize(1, 0);
         QTest::newRow("row count raised")
-            << Change([](GridModel &m) { m.setRowCount(7); }) << lines({"rowsInserted 4-5"})
-            << QSize(3, 6) << QSize(1, 1);
+            << Change([](CellTable &t, GridModel &) { t.setRowCount(7); })
+            << lines({"rowsInserted 4-5"}) << QSize(3, 6) << QSize(1, 1);
         QTest::newRow("row count lowered")
-            << Change([](GridModel &m) { m.setRowCount(3); }) << lines({"rowsRemoved 2-3"})
-            << QSize(3, 2) << QSize(1, 1);
+            << Change([](CellTable &t, GridModel &) { t.setRowCount(3); })
+            << lines({"rowsRemoved 2-3"}) << QSize(3, 2) << QSize(1, 1);
         QTest::newRow("a column appended")
-            << Change([](GridModel &m) { m.insertGridCols(4, 1); }) << lines({"colsInserted 3-3"})
-            << QSize(4, 4) << QSize(1, 1);
+            << Change([](CellTable &t, GridModel &) { t.insertCols(4, 1); })
+            << lines({"colsInserted 3-3"}) << QSize(4, 4) << QSize(1, 1);
         QTest::newRow("the header column removed")
-            << Change([](GridModel &m) { m.removeGridCols(0, 1); }) << lines({"reset"})
+            << Change([](CellTable &t, GridModel &) { t.removeCols(0, 1); }) << lines({"reset"})
             << QSize(2, 4) << QSize(1, 1);
         QTest::newRow("column count lowered to the header column")
-            << Change([](GridModel &m) { m.setColCount(1); }) << lines({"reset"}) << QSize(1, 4)
-            << QSize(0, 1);
+            << Change([](CellTable &t, GridModel &) { t.setColCount(1); }) << lines({"reset"})
+            << QSize(1, 4) << QSize(0, 1);
         QTest::newRow("a row moved down")
-            << Change([](GridModel &m) { m.moveGridRow(1, 3); })
+            << Change([](CellTable &t, GridModel &) { t.moveRow(1, 3); })
             << lines({"data 0,0-2,2", "rowHeaders 0-2"}) << QSize(3, 4) << QSize(1, 1);
         QTest::newRow("a title cell written")
-            << Change([](GridModel &m) { m.setCell(2, 0, "title"); }) << lines({"titles 1-1"})
-            << QSize(3, 4) << QSize(1, 1);
-        QTest::newRow("an item written") << Change([](GridModel &m) { m.setCell(2, 3, "x"); })
-                                         << lines({"data 1,2-1,2"}) << QSize(3, 4) << QSize(1, 1);
+            << Change([](CellTable &t, GridModel &) { t.setCell(2, 0, "title"); })
+            << lines({"titles 1-1"}) << QSize(3, 4) << QSize(1, 1);
+        QTest::newRow("an item written")
+            << Change([](CellTable &t, GridModel &) { t.setCell(2, 3, "x"); })
+            << lines({"data 1,2-1,2"}) << QSize(3, 4) << QSize(1, 1);
         QTest::newRow("a cell outside the counts written")
-            << Change([](GridModel &m) { m.setCell(9, 9, "hidden"); }) << lines({}) << QSize(3, 4)
-            << QSize(1, 1);
-        QTest::newRow("a block written") << Change([](GridModel &m) {
-            m.writeCells([](CellStore &t) {
+            << Change([](CellTable &t, GridModel &) { t.setCell(9, 9, "hidden"); }) << lines({})
+            << QSize(3, 4) << QSize(1, 1);
+        QTest::newRow("a block written") << Change([](CellTable &t, GridModel &) {
+            t.writeCells([](CellStore &t) {
                 t.setCell(1, 1, "a");
                 t.setCell(2, 2, "b");
                 return QRect(QPoint(1, 1), QPoint(2, 2));
@@ -121,17 +123,17 @@ private slots:
         }) << lines({"data 0,0-1,1"}) << QSize(3, 4)
                                          << QSize(1, 1);
         QTest::newRow("header counts changed")
-            << Change([](GridModel &m) { m.setFixedCounts(2, 0); }) << lines({"reset"})
+            << Change([](CellTable &, GridModel &m) { m.setFixedCounts(2, 0); }) << lines({"reset"})
             << QSize(4, 3) << QSize(0, 2);
-        QTest::newRow("a bulk change resets once, nested too") << Change([](GridModel &m) {
-            m.beginBulkChange();
-            m.insertGridRows(1, 3);
-            m.beginBulkChange();
-            m.setCell(1, 1, "a");
-            m.removeGridCols(1, 3);
-            m.endBulkChange();
-            m.moveGridRow(1, 2);
-            m.endBulkChange();
+        QTest::newRow("a rewrite resets once, nested too") << Change([](CellTable &t, GridModel &) {
+            t.rewrite([&t](CellStore &) {
+                t.insertRows(1, 3);
+                t.rewrite([&t](CellStore &cells) {
+                    cells.setCell(1, 1, "a");
+                    t.removeCols(1, 3);
+                });
+                t.moveRow(1, 2);
+            });
         }) << lines({"reset"}) << QSize(1, 7) << QSize(0, 1);
     }
     void changesAnnounceThemselves() {
@@ -140,12 +142,12 @@ private slots:
         QFETCH(QSize, itemsAfter);
         QFETCH(QSize, fixedAfter);
 
-        CellStore table(4, 5);
+        CellTable table(CellStore(4, 5));
         GridModel model(table);
         QAbstractItemModelTester tester(&model,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         Recorder recorder(model);
-        change(model);
+        change(table, model);
         QCOMPARE(recorder.seen(), expected);
         QCOMPARE(QSize(model.columnCount(), model.rowCount()), itemsAfter);
         QCOMPARE(QSize(model.fixedCols(), model.fixedRows()), fixedAfter);
@@ -176,7 +178,7 @@ private slots:
         QFETCH(QByteArray, after);
         QFETCH(QString, unmappable);
 
-        CellStore table(3, 3);
+        CellTable table(CellStore(3, 3));
         table.setCell(1, 2, before);
         GridModel model(table);
         Recorder recorder(model);

@@ -1,8 +1,8 @@
-#include "grid/cellstore.h"
 #include "grid/celltext.h"
 #include "grid/tmstrgrid.h"
 #include "platform/errors.h"
 #include "platform/sjis.h"
+#include "table/cellstore.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <QAbstractItemModelTester>
@@ -28,10 +28,10 @@ QByteArray tag(int col, int row) {
 void shapeLikeMainWindow(TmStrGrid &grid, int rows = 101) {
     grid.SetColCount(4);
     grid.SetRowCount(rows);
-    const auto bulk = grid.bulkChange();
+    const auto rewrite = grid.table().startRewrite();
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < 4; ++c)
-            grid.cells().setCell(c, r, tag(c, r));
+            rewrite.cells().setCell(c, r, tag(c, r));
 }
 
 // The open in-place editor (closed ones wait hidden for their deletion).
@@ -142,7 +142,7 @@ private slots:
     // The grid shows the table it is given and writes into it; a grid made on its
     // own has a table nobody else sees; another table replaces the shown one whole.
     void showsTheTableItIsGiven() {
-        auto table = std::make_shared<CellStore>(4, 3);
+        auto table = std::make_shared<CellTable>(CellStore(4, 3));
         table->setCell(1, 1, "given");
         TmStrGrid grid(table);
         QAbstractItemModelTester tester(grid.model(),
@@ -156,11 +156,11 @@ private slots:
         QCOMPARE(table->cell(2, 2), QByteArray("typed"));
 
         TmStrGrid alone;
-        QVERIFY(alone.table() && alone.table() != table);
+        QVERIFY(alone.sharedTable() && alone.sharedTable() != table);
         alone.SetCells(1, 2, "elsewhere");
         QCOMPARE(table->cell(1, 2), QByteArray("given"));
 
-        auto other = std::make_shared<CellStore>(3, 7);
+        auto other = std::make_shared<CellTable>(CellStore(3, 7));
         other->setCell(2, 6, "other");
         grid.setTable(other);
         QCOMPARE(table.use_count(), 1);
@@ -971,7 +971,7 @@ private slots:
         }
     }
 
-    void bulkChangeKeepsWhatWasTyped() {
+    void rewriteKeepsWhatWasTyped() {
         // A sort or a load while a cell is being edited: the typed text goes
         // into its cell before the view is reset, not into thin air.
         TmStrGrid grid;
@@ -983,18 +983,18 @@ private slots:
         QVERIFY(grid.EditorMode());
         openEditor(grid)->setText(QStringLiteral("入力中"));
         {
-            const auto bulk = grid.bulkChange();
+            const auto rewrite = grid.table().startRewrite();
             QCOMPARE(grid.Cells(1, 2), sj(u"入力中"));
-            grid.cells().setCell(1, 3, "bulk");
+            rewrite.cells().setCell(1, 3, "bulk");
         }
         QVERIFY(!grid.EditorMode());
         QCOMPARE(grid.Cells(1, 2), sj(u"入力中"));
         QCOMPARE(grid.Cells(1, 3), QByteArray("bulk"));
     }
 
-    // Commands change the table through its owner, the model; the grid only
-    // hears of it: what was typed is kept, and the window is told once.
-    void changesAnnouncedByTheModelReachTheGrid() {
+    // Commands change the table, which announces it; the grid only hears of
+    // it: what was typed is kept, and the window is told once.
+    void changesAnnouncedByTheTableReachTheGrid() {
         TmStrGrid grid;
         shapeLikeMainWindow(grid, 10);
         grid.show();
@@ -1003,20 +1003,19 @@ private slots:
         QTest::keyClick(&grid, Qt::Key_F2);
         openEditor(grid)->setText(QStringLiteral("入力中"));
         QSignalSpy changed(&grid, &TmStrGrid::cellsChanged);
-        QSignalSpy replaced(&grid, &TmStrGrid::gridRowsReplaced);
+        QSignalSpy replaced(&grid.table(), &CellTable::reset);
         GridModel &model = grid.gridModel();
         {
-            const auto bulk = model.bulkChange();
+            const auto rewrite = grid.table().startRewrite();
             QCOMPARE(grid.Cells(1, 2), sj(u"入力中"));
-            grid.cells().setRowCount(20);
+            rewrite.cells().setRowCount(20);
         }
         QVERIFY(!grid.EditorMode());
         QCOMPARE(grid.RowCount(), 20);
-        QCOMPARE(changed.count(), 2); // the typed cell, then the bulk change once
+        QCOMPARE(changed.count(), 2); // the typed cell, then the rewrite once
         QCOMPARE(replaced.count(), 1);
 
-        grid.cells().setCell(2, 5, "written");
-        model.announceCellsWritten(2, 5, 2, 5);
+        grid.table().setCell(2, 5, "written");
         QCOMPARE(changed.count(), 3);
         QCOMPARE(model.data(model.indexOf(2, 5)).toString(), QStringLiteral("written"));
     }
@@ -1087,26 +1086,23 @@ private slots:
         QVERIFY(numbers->geometry().right() < editor->mapTo(&grid, QPoint()).x());
     }
 
-    void bulkChangeResetsOnce() {
+    void rewriteResetsOnce() {
         TmStrGrid grid;
         QAbstractItemModelTester tester(grid.model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy changed(&grid, &TmStrGrid::cellsChanged);
         QSignalSpy reset(grid.model(), &QAbstractItemModel::modelReset);
         {
-            const auto bulk = grid.bulkChange();
-            grid.cells().setRowCount(1000);
-            grid.cells().setColCount(4);
+            const auto rewrite = grid.table().startRewrite();
+            rewrite.cells().setRowCount(1000);
+            rewrite.cells().setColCount(4);
             grid.SetCells(2, 999, "last");
             {
-                const auto inner = grid.bulkChange();
+                const auto inner = grid.table().startRewrite();
                 grid.InsertRows(1, 1);
             }
             QCOMPARE(changed.count(), 0); // the inner end shows nothing yet
-            // The hand-paired form nests with the guard.
-            grid.beginBulkChange();
-            grid.SetCells(3, 999, "hand");
-            grid.endBulkChange();
+            grid.table().rewrite([&grid](CellStore &) { grid.SetCells(3, 999, "hand"); });
             QCOMPARE(reset.count(), 0);
         }
         QCOMPARE(changed.count(), 1);
@@ -1119,14 +1115,14 @@ private slots:
         QCOMPARE(grid.Cells(3, 999), QByteArray("hand"));
     }
 
-    void bulkChangeEndsWhenAnExceptionLeavesIt() {
+    void rewriteEndsWhenAnExceptionLeavesIt() {
         TmStrGrid grid;
         QAbstractItemModelTester tester(grid.model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy reset(grid.model(), &QAbstractItemModel::modelReset);
         QVERIFY_THROWS_EXCEPTION(AppError, [&] {
-            const auto bulk = grid.bulkChange();
-            grid.cells().setRowCount(8);
+            const auto rewrite = grid.table().startRewrite();
+            rewrite.cells().setRowCount(8);
             grid.SetCells(-1, 0, "x"); // range error
         }());
         QCOMPARE(reset.count(), 1);

@@ -2,11 +2,11 @@
 // right cells, header counts and arguments to the core and keeps its view in
 // step. The orders themselves are tested with the core.
 
-#include "grid/gridfile.h"
-#include "grid/gridsort.h"
 #include "grid/tmstrgrid.h"
 #include "platform/errors.h"
 #include "platform/sjis.h"
+#include "table/gridfile.h"
+#include "table/gridsort.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -29,10 +29,10 @@ void fillWordTable(TmStrGrid &grid) {
     };
     grid.SetColCount(4);
     grid.SetRowCount(5);
-    const auto bulk = grid.bulkChange();
+    const auto rewrite = grid.table().startRewrite();
     for (int row = 0; row < 5; ++row)
         for (int col = 0; col < 4; ++col)
-            grid.cells().setCell(col, row, sj(table[row][col]));
+            rewrite.cells().setCell(col, row, sj(table[row][col]));
 }
 
 QList<QByteArray> allCells(const CellStore &cells) {
@@ -146,12 +146,12 @@ private slots:
         grid.SetColCount(5);
         grid.SetRowCount(6);
         {
-            const auto bulk = grid.bulkChange();
+            const auto rewrite = grid.table().startRewrite();
             for (int row = 0; row < 6; ++row)
                 for (int col = 0; col < 5; ++col)
-                    grid.cells().setCell(col, row,
-                                         QByteArray(1, char('a' + (col * 7 + row * 11) % 26)) +
-                                             QByteArray::number(col * 10 + row));
+                    rewrite.cells().setCell(col, row,
+                                            QByteArray(1, char('a' + (col * 7 + row * 11) % 26)) +
+                                                QByteArray::number(col * 10 + row));
         }
         QAbstractItemModelTester tester(grid.model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -350,10 +350,10 @@ private slots:
         TmStrGrid grid;
         fillWordTable(grid);
         {
-            const auto bulk = grid.bulkChange();
+            const auto rewrite = grid.table().startRewrite();
             const char *const times[] = {"1:00 PM", "2:00", "3:00 AM", "4:00 PM"};
             for (int row = 1; row < 5; ++row)
-                grid.cells().setCell(2, row, times[row - 1]);
+                rewrite.cells().setCell(2, row, times[row - 1]);
         }
         QAbstractItemModelTester tester(grid.model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -389,7 +389,7 @@ private slots:
         QCOMPARE(grid.Col(), 2);
         QCOMPARE(grid.currentIndex(), grid.model()->index(2, 1));
 
-        // The bulk change is closed: a cell write reaches the view at once.
+        // The rewrite is over: a cell write reaches the view at once.
         QSignalSpy dataChanges(grid.model(), &QAbstractItemModel::dataChanged);
         grid.SetCells(1, 1, "z");
         QCOMPARE(dataChanges.size(), 1);

@@ -20,26 +20,26 @@ const QHash<QString, QStringList> &allowedFolders() {
     static const QHash<QString, QStringList> table = {
         {QStringLiteral("platform"), {}},
         {QStringLiteral("widgets"), {QStringLiteral("platform")}},
-        {QStringLiteral("grid"), {QStringLiteral("platform")}},
+        {QStringLiteral("table"), {QStringLiteral("platform")}},
+        {QStringLiteral("grid"), {QStringLiteral("platform"), QStringLiteral("table")}},
         {QStringLiteral("settings"), {QStringLiteral("platform"), QStringLiteral("widgets")}},
-        {QStringLiteral("document"),
-         {QStringLiteral("platform"), QStringLiteral("grid"), QStringLiteral("widgets")}},
+        {QStringLiteral("document"), {QStringLiteral("platform"), QStringLiteral("table")}},
         {QStringLiteral("check"),
-         {QStringLiteral("platform"), QStringLiteral("grid"), QStringLiteral("document"),
+         {QStringLiteral("platform"), QStringLiteral("table"), QStringLiteral("document"),
           QStringLiteral("settings"), QStringLiteral("widgets")}},
         {QStringLiteral("interop"),
-         {QStringLiteral("platform"), QStringLiteral("grid"), QStringLiteral("document"),
+         {QStringLiteral("platform"), QStringLiteral("table"), QStringLiteral("document"),
           QStringLiteral("check")}},
         {QStringLiteral("cli"),
-         {QStringLiteral("platform"), QStringLiteral("grid"), QStringLiteral("document"),
+         {QStringLiteral("platform"), QStringLiteral("table"), QStringLiteral("document"),
           QStringLiteral("check"), QStringLiteral("interop")}},
         {QStringLiteral("install"),
          {QStringLiteral("platform"), QStringLiteral("settings"), QStringLiteral("widgets")}},
         {QStringLiteral("uninstaller"), {QStringLiteral("platform")}},
         {QStringLiteral("app"),
-         {QStringLiteral("platform"), QStringLiteral("widgets"), QStringLiteral("grid"),
-          QStringLiteral("settings"), QStringLiteral("document"), QStringLiteral("check"),
-          QStringLiteral("install"), QStringLiteral("interop")}},
+         {QStringLiteral("platform"), QStringLiteral("widgets"), QStringLiteral("table"),
+          QStringLiteral("grid"), QStringLiteral("settings"), QStringLiteral("document"),
+          QStringLiteral("check"), QStringLiteral("install"), QStringLiteral("interop")}},
     };
     return table;
 }
@@ -55,12 +55,11 @@ const QHash<QString, Layer> &libraryLayers() {
         {QStringLiteral("kelvari_answerfiledialogs"), Layer::PlatformUi},
         {QStringLiteral("kelvari_help_ui"), Layer::Widgets},
         {QStringLiteral("kelvari_widgets"), Layer::Widgets},
-        {QStringLiteral("kelvari_grid"), Layer::Core},
+        {QStringLiteral("kelvari_table"), Layer::Core},
         {QStringLiteral("kelvari_grid_ui"), Layer::Widgets},
         {QStringLiteral("kelvari_settings"), Layer::Core},
         {QStringLiteral("kelvari_settings_ui"), Layer::Widgets},
         {QStringLiteral("kelvari_document"), Layer::Core},
-        {QStringLiteral("kelvari_document_ui"), Layer::Widgets},
         {QStringLiteral("kelvari_check"), Layer::Core},
         {QStringLiteral("kelvari_check_ui"), Layer::Widgets},
         {QStringLiteral("kelvari_cli"), Layer::Core},
@@ -274,35 +273,39 @@ void TestLayers::noTwoFoldersIncludeEachOther() {
 }
 
 // The word table that the document holds and the grid shows lives in a core
-// library and uses nothing of Qt beyond QtCore: commands on it run without a window.
+// library of its own, and the table and the document use nothing of Qt beyond
+// QtCore: commands on them run without a window.
 void TestLayers::wordTableIsCoreWithoutWidgets() {
-    const QStringList tableFiles{QStringLiteral("cellstore.h"), QStringLiteral("cellstore.cpp")};
     const Library *owner = nullptr;
     for (const Library &library : m_libraries) {
-        if (library.folder == QStringLiteral("grid") &&
-            library.sources.contains(QStringLiteral("cellstore.cpp")))
+        if (library.sources.contains(QStringLiteral("celltable.cpp")))
             owner = &library;
     }
     QVERIFY2(owner, "no library builds the word table");
+    QCOMPARE(owner->folder, QStringLiteral("table"));
     QCOMPARE(libraryLayers().value(owner->name, Layer::Widgets), Layer::Core);
-    for (const QString &name : tableFiles)
-        QVERIFY2(owner->sources.contains(name), qPrintable(name));
+    QVERIFY(owner->sources.contains(QStringLiteral("cellstore.cpp")));
 
     const QString qtCore =
         QLibraryInfo::path(QLibraryInfo::HeadersPath) + QStringLiteral("/QtCore/");
     static const QRegularExpression angled(QStringLiteral("^\\s*#\\s*include\\s*<(Q[^>]+)>"));
-    for (const QString &name : tableFiles) {
-        const QList<QByteArray> lines =
-            readAll(sourceRoot() + QStringLiteral("/grid/") + name).split('\n');
-        QVERIFY(!lines.isEmpty());
-        for (const QByteArray &line : lines) {
-            const auto match = angled.match(QString::fromUtf8(line));
-            if (match.hasMatch())
-                QVERIFY2(QFile::exists(qtCore + match.captured(1)),
-                         qPrintable(name + QStringLiteral(": <") + match.captured(1) +
-                                    QStringLiteral("> is not a QtCore header")));
+    int files = 0;
+    for (const QString &folder : {QStringLiteral("table"), QStringLiteral("document")}) {
+        QDirIterator it(sourceRoot() + QLatin1Char('/') + folder,
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            ++files;
+            for (const QByteArray &line : readAll(path).split('\n')) {
+                const auto match = angled.match(QString::fromUtf8(line));
+                if (match.hasMatch())
+                    QVERIFY2(QFile::exists(qtCore + match.captured(1)),
+                             qPrintable(path + QStringLiteral(": <") + match.captured(1) +
+                                        QStringLiteral("> is not a QtCore header")));
+            }
         }
     }
+    QVERIFY(files > 10);
 }
 
 QTEST_GUILESS_MAIN(TestLayers)

@@ -7,10 +7,10 @@
 // what was written; 2 with the error message (UTF-8) on stderr when the write
 // failed; 3 when it reported success but the file is wrong.
 #include "document/jmfwriter.h"
-#include "grid/cellstore.h"
-#include "grid/gridfile.h"
 #include "platform/atomicfile.h"
 #include "platform/registry.h"
+#include "table/cellstore.h"
+#include "table/gridfile.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "grid/gridfile.h"
+#include "table/gridfile.h"
 
 #include "platform/atomicfile.h"
 

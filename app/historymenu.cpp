@@ -1,4 +1,4 @@
-#include "document/historymenu.h"
+#include "app/historymenu.h"
 
 #include "document/documentmodel.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // Small grids written as text: one string per row, cells separated by '|'.
 
-#include "grid/cellstore.h"
 #include "platform/sjis.h"
+#include "table/cellstore.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "grid/gridsort.h"
+#include "table/gridsort.h"
 
-#include "grid/byteviews.h"
-#include "grid/textcompare.h"
+#include "table/byteviews.h"
+#include "table/textcompare.h"
 
 #include <algorithm>
 #include <string>

@@ -18,9 +18,9 @@
 // Items live in one byte arena (offset, length, value per item) rather than one
 // allocation per string: a grid sort puts a million keys in here.
 
-#include "grid/sortsettings.h"
-#include "grid/textcompare.h"
 #include "platform/errors.h"
+#include "table/sortsettings.h"
+#include "table/textcompare.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -2,7 +2,7 @@
 // box with scripted dialogs. They change the document model; the menus that
 // follow the model are the main window's and are tested there.
 
-#include "document/documentcommands.h"
+#include "app/documentcommands.h"
 #include "grid/tmstrgrid.h"
 #include "platform/sjis.h"
 #include "tests/support/scripteddialogs.h"
@@ -404,7 +404,7 @@ void TestDocumentCommands::modifiedState() {
         f.grid.SetCells(2, 3, "b");
         break;
     case InsertBlankRow:
-        f.grid.cells().insertRows(2, 1);
+        f.grid.table().insertRows(2, 1);
         break;
     case ChangeComment:
         f.comment.setText(QStringLiteral("d"));

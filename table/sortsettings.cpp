@@ -1,7 +1,7 @@
-#include "grid/sortsettings.h"
+#include "table/sortsettings.h"
 
-#include "grid/textcompare.h"
 #include "platform/sjis.h"
+#include "table/textcompare.h"
 
 #include <QString>
 #include <algorithm>

@@ -35,8 +35,8 @@
 // The grid's counts are the CellStore's colCount()/rowCount(); the header
 // counts come in as GridShape, read from SavedFixedRows/SavedFixedCols.
 
-#include "grid/cellstore.h"
-#include "grid/tmstrlist.h"
+#include "table/cellstore.h"
+#include "table/tmstrlist.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

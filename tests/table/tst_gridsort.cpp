@@ -1,7 +1,7 @@
-#include "grid/gridsort.h"
 #include "platform/sjis.h"
+#include "table/gridsort.h"
 
-#include "tests/grid/celltable.h"
+#include "tests/table/celltable.h"
 
 #include <QLocale>
 

@@ -15,7 +15,7 @@
 //   const quint16 weight = table.leadingPrimary(cell);
 //   if (keyWeight != 0 && weight != 0 && weight != keyWeight) ... // not equal
 
-#include "grid/textcollator.h"
+#include "table/textcollator.h"
 
 #include <QByteArrayView>
 #include <QtGlobal>

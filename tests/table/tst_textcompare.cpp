@@ -1,10 +1,10 @@
 // The locale-aware comparison of CP932 texts: the search's quick rejection by
 // first character must never turn away a text the full comparison calls equal,
 // whatever the locale's contractions.
-#include "grid/leadingweight.h"
-#include "grid/textcollator.h"
-#include "grid/textcompare.h"
 #include "platform/sjis.h"
+#include "table/leadingweight.h"
+#include "table/textcollator.h"
+#include "table/textcompare.h"
 
 #include <QLocale>
 #include <QTest>

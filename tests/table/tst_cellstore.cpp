@@ -1,6 +1,6 @@
-#include "grid/cellstore.h"
 #include "platform/errors.h"
 #include "platform/sjis.h"
+#include "table/cellstore.h"
 
 #include <QTest>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "grid/tmstrlist.h"
+#include "table/tmstrlist.h"
 
 #include <algorithm>
 #include <charconv>

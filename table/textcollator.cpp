@@ -1,4 +1,4 @@
-#include "grid/textcollator.h"
+#include "table/textcollator.h"
 
 #include <unicode/ucol.h>
 #include <unicode/ucoleitr.h>

@@ -1,5 +1,5 @@
-#include "grid/tmstrlist.h"
 #include "platform/sjis.h"
+#include "table/tmstrlist.h"
 
 #include <QLocale>
 #include <QRandomGenerator>

@@ -1,8 +1,8 @@
-#include "grid/gridsearch.h"
-#include "grid/gridsort.h"
 #include "platform/sjis.h"
+#include "table/gridsearch.h"
+#include "table/gridsort.h"
 
-#include "tests/grid/celltable.h"
+#include "tests/table/celltable.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
-#include "grid/gridfile.h"
 #include "platform/sjis.h"
-#include "tests/grid/celltable.h"
+#include "table/gridfile.h"
 #include "tests/support/testdataroot.h"
+#include "tests/table/celltable.h"
 
 #include <QTest>
 

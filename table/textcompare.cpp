@@ -1,8 +1,8 @@
-#include "grid/textcompare.h"
+#include "table/textcompare.h"
 
-#include "grid/leadingweight.h"
-#include "grid/textcollator.h"
 #include "platform/sjis.h"
+#include "table/leadingweight.h"
+#include "table/textcollator.h"
 
 #include <QLocale>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "document/documentcommands.h"
+#include "app/documentcommands.h"
 
 #include "document/dataline.h"
 #include "document/fileio.h"
@@ -91,11 +91,11 @@ QString DocumentCommands::startFolder() const {
 // ---------------------------------------------------------------- modified test
 
 void DocumentCommands::RecordSnapshot() {
-    m.model.RecordSnapshot(m.model.table(), m.edtComment.text());
+    m.model.RecordSnapshot(m.model.cells(), m.edtComment.text());
 }
 
 bool DocumentCommands::IsDocumentModified() const {
-    return m.model.IsDocumentModified(m.model.table(), m.edtComment.text());
+    return m.model.IsDocumentModified(m.model.cells(), m.edtComment.text());
 }
 
 int DocumentCommands::AskToSave() {
@@ -162,8 +162,8 @@ bool DocumentCommands::loadWordList(const QString &path, LoadMode mode) {
 
     TmStrGrid &grid = m.sgJisho;
     const LoadResult result = [&] {
-        const auto bulk = grid.gridModel().bulkChange();
-        return applyWordList(m.model.table(), std::move(file), mode, grid.Row(), m.state.MaxRow);
+        const auto rewrite = m.model.table().startRewrite();
+        return applyWordList(rewrite.cells(), std::move(file), mode, grid.Row(), m.state.MaxRow);
     }();
     busy.reset();
     if (result.comment)
@@ -210,7 +210,7 @@ void DocumentCommands::saveWordList(const QString &path) {
         return;
     // A list that skipped the check may hold rows its lines would not give back:
     // such a file would lose them on the next open. Nothing is written.
-    const std::vector<UnwritableRow> unwritable = unwritableRows(m.model.table());
+    const std::vector<UnwritableRow> unwritable = unwritableRows(m.model.cells());
     if (!unwritable.empty()) {
         showError(unwritableMessage(unwritable));
         return;
@@ -219,7 +219,7 @@ void DocumentCommands::saveWordList(const QString &path) {
         makeJmfHeader(path, doc.commentBytes(m.edtComment.text()), QDateTime::currentDateTime());
     {
         const BusyCursor busy;
-        writeWordListFile(path, header, m.model.table());
+        writeWordListFile(path, header, m.model.cells());
     }
     doc.setSaveSucceeded(true);
     RecordSnapshot();
@@ -229,18 +229,15 @@ void DocumentCommands::saveWordList(const QString &path) {
 // ---------------------------------------------------------------- commands
 
 void DocumentCommands::clearDocument() {
-    TmStrGrid &grid = m.sgJisho;
     const int maxRow = std::max(m.state.MaxRow, 1);
-    {
-        const auto bulk = grid.gridModel().bulkChange();
-        CellStore &cells = m.model.table();
+    m.model.table().rewrite([maxRow](CellStore &cells) {
         for (int row = 1; row <= cells.rowCount(); ++row)
             for (int col = 0; col <= 3; ++col)
                 cells.setCell(col, row, {});
         cells.setRowCount(maxRow + 1);
         for (int row = 1; row <= maxRow; ++row)
             cells.setCell(0, row, QByteArray::number(row));
-    }
+    });
     setComment({});
 }
 

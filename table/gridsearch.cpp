@@ -1,10 +1,10 @@
-#include "grid/gridsearch.h"
+#include "table/gridsearch.h"
 
-#include "grid/byteviews.h"
-#include "grid/gridsort.h"
-#include "grid/textcompare.h"
 #include "platform/errors.h"
 #include "platform/sjis.h"
+#include "table/byteviews.h"
+#include "table/gridsort.h"
+#include "table/textcompare.h"
 
 #include <QDate>
 #include <algorithm>

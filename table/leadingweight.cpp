@@ -1,4 +1,4 @@
-#include "grid/leadingweight.h"
+#include "table/leadingweight.h"
 
 #include "platform/sjis.h"
 

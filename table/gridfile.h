@@ -13,8 +13,8 @@
 // count (both at least 1: the grid then lowers its header counts as usual).
 // The rows that the file fills hold exactly its fields.
 
-#include "grid/cellstore.h"
 #include "platform/errors.h"
+#include "table/cellstore.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "grid/cellstore.h"
+#include "table/cellstore.h"
 
 #include "platform/errors.h"
 
