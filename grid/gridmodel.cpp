@@ -109,8 +109,13 @@ void GridModel::resetAround(const std::function<void()> &change) {
 }
 
 void GridModel::fitFixedToCounts() {
-    m_fixedRows = std::min(m_fixedRows, m_table->cells().rowCount() - 1);
-    m_fixedCols = std::min(m_fixedCols, m_table->cells().colCount() - 1);
+    const int rows = std::min(m_fixedRows, m_table->rowCount() - 1);
+    const int cols = std::min(m_fixedCols, m_table->colCount() - 1);
+    if (rows == m_fixedRows && cols == m_fixedCols)
+        return;
+    m_fixedRows = rows;
+    m_fixedCols = cols;
+    emit fixedCountsLowered();
 }
 
 void GridModel::setFixedCounts(int fixedRows, int fixedCols) {
@@ -139,9 +144,9 @@ void GridModel::tableRewriteStarting() {
 }
 
 void GridModel::tableRewriteEnded() {
+    fitFixedToCounts();
     emit rewriteEnding();
     m_inRewrite = false;
-    fitFixedToCounts();
     endResetModel();
     emit rewriteEnded();
 }

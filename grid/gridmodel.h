@@ -64,6 +64,8 @@ signals:
     void rewriteStarting();
     void rewriteEnding();
     void rewriteEnded();
+    // The table lost rows (columns) down to the header counts, which were lowered.
+    void fixedCountsLowered();
 
 private:
     void listen();

@@ -106,6 +106,10 @@ TmStrGrid::TmStrGrid(std::shared_ptr<CellTable> table, QWidget *parent)
     connect(m_model.get(), &GridModel::rewriteStarting, this, &TmStrGrid::rewriteStarting);
     connect(m_model.get(), &GridModel::rewriteEnding, this, &TmStrGrid::rewriteEnding);
     connect(m_model.get(), &GridModel::rewriteEnded, this, &TmStrGrid::rewriteEnded);
+    connect(m_model.get(), &GridModel::fixedCountsLowered, this, [this] {
+        if (!m_holdView)
+            putCursorOnFirstCell();
+    });
     listenToTable();
     setItemDelegate(m_delegate.get());
 
@@ -188,22 +192,38 @@ void TmStrGrid::SetRowCount(int count) {
     m_table->setRowCount(count);
 }
 
+int TmStrGrid::FixedRows() const {
+    return m_holdView ? m_heldFixedRows : m_model->fixedRows();
+}
+
+int TmStrGrid::FixedCols() const {
+    return m_holdView ? m_heldFixedCols : m_model->fixedCols();
+}
+
 void TmStrGrid::SetFixedRows(int count) {
     if (count < 0 || count >= RowCount())
         rangeError();
-    if (count == m_fixedRows)
+    if (count == FixedRows())
         return;
-    m_fixedRows = count;
-    putCursorOnFirstCell();
-    syncView();
+    setFixedCounts(count, FixedCols());
 }
 
 void TmStrGrid::SetFixedCols(int count) {
     if (count < 0 || count >= ColCount())
         rangeError();
-    if (count == m_fixedCols)
+    if (count == FixedCols())
         return;
-    m_fixedCols = count;
+    setFixedCounts(FixedRows(), count);
+}
+
+void TmStrGrid::setFixedCounts(int rows, int cols) {
+    if (m_holdView) {
+        m_heldFixedRows = rows;
+        m_heldFixedCols = cols;
+        putCursorOnFirstCell();
+        return;
+    }
+    showFixedCounts(rows, cols);
     putCursorOnFirstCell();
     syncView();
 }
@@ -212,27 +232,12 @@ bool TmStrGrid::inRewrite() const {
     return m_model->inRewrite();
 }
 
-int TmStrGrid::viewFixedRows() const {
-    return m_holdView ? std::min(m_model->fixedRows(), RowCount() - 1) : m_fixedRows;
-}
-
-int TmStrGrid::viewFixedCols() const {
-    return m_holdView ? std::min(m_model->fixedCols(), ColCount() - 1) : m_fixedCols;
-}
-
-bool TmStrGrid::fitFixedToCounts() {
-    bool lowered = false;
-    if (m_fixedRows >= RowCount()) {
-        m_fixedRows = RowCount() - 1;
-        lowered = true;
-    }
-    if (m_fixedCols >= ColCount()) {
-        m_fixedCols = ColCount() - 1;
-        lowered = true;
-    }
-    if (lowered)
-        putCursorOnFirstCell();
-    return lowered;
+void TmStrGrid::fitHeldCounts() {
+    if (!m_holdView || (m_heldFixedRows < RowCount() && m_heldFixedCols < ColCount()))
+        return;
+    m_heldFixedRows = std::min(m_heldFixedRows, RowCount() - 1);
+    m_heldFixedCols = std::min(m_heldFixedCols, ColCount() - 1);
+    putCursorOnFirstCell();
 }
 
 // -------------------------------------------------------------------- cells
@@ -349,10 +354,9 @@ void TmStrGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint 
 
 void TmStrGrid::rewriteEnding() {
     m_colWidths.resize(static_cast<size_t>(ColCount()), kDefaultColWidth);
-    fitFixedToCounts();
+    fitHeldCounts();
     clampCursor();
     m_syncingBeforeRewriteEnd = std::exchange(m_syncing, true);
-    m_model->setFixedCounts(viewFixedRows(), viewFixedCols()); // shown by the reset's end
 }
 
 void TmStrGrid::rewriteEnded() {
@@ -369,14 +373,14 @@ QRect TmStrGrid::Selection() const {
 }
 
 void TmStrGrid::SetCol(int col) {
-    if (col < m_fixedCols || col >= ColCount())
+    if (col < FixedCols() || col >= ColCount())
         rangeError();
     if (col != m_col)
         moveCurrent(col, m_row, true);
 }
 
 void TmStrGrid::SetRow(int row) {
-    if (row < m_fixedRows || row >= RowCount())
+    if (row < FixedRows() || row >= RowCount())
         rangeError();
     if (row != m_row)
         moveCurrent(m_col, row, true);
@@ -384,10 +388,10 @@ void TmStrGrid::SetRow(int row) {
 
 void TmStrGrid::SetSelection(int left, int top, int right, int bottom) {
     for (int col : {left, right})
-        if (col < m_fixedCols || col >= ColCount())
+        if (col < FixedCols() || col >= ColCount())
             rangeError();
     for (int row : {top, bottom})
-        if (row < m_fixedRows || row >= RowCount())
+        if (row < FixedRows() || row >= RowCount())
             rangeError();
     m_anchorCol = std::min(left, right);
     m_anchorRow = std::min(top, bottom);
@@ -434,8 +438,8 @@ void TmStrGrid::moveCurrent(int col, int row, bool moveAnchor) {
 }
 
 void TmStrGrid::extendSelection(int col, int row) {
-    m_anchorCol = std::clamp(col, m_fixedCols, ColCount() - 1);
-    m_anchorRow = std::clamp(row, m_fixedRows, RowCount() - 1);
+    m_anchorCol = std::clamp(col, FixedCols(), ColCount() - 1);
+    m_anchorRow = std::clamp(row, FixedRows(), RowCount() - 1);
     hideEditorForRange();
     syncCurrent(false);
     const QModelIndex end = m_model->indexOf(m_anchorCol, m_anchorRow);
@@ -446,15 +450,17 @@ void TmStrGrid::extendSelection(int col, int row) {
 void TmStrGrid::clampCursor() {
     const int lastCol = ColCount() - 1;
     const int lastRow = RowCount() - 1;
-    m_col = std::clamp(m_col, std::min(m_fixedCols, lastCol), lastCol);
-    m_row = std::clamp(m_row, std::min(m_fixedRows, lastRow), lastRow);
-    m_anchorCol = std::clamp(m_anchorCol, std::min(m_fixedCols, lastCol), lastCol);
-    m_anchorRow = std::clamp(m_anchorRow, std::min(m_fixedRows, lastRow), lastRow);
+    const int fixedCols = std::min(FixedCols(), lastCol);
+    const int fixedRows = std::min(FixedRows(), lastRow);
+    m_col = std::clamp(m_col, fixedCols, lastCol);
+    m_row = std::clamp(m_row, fixedRows, lastRow);
+    m_anchorCol = std::clamp(m_anchorCol, fixedCols, lastCol);
+    m_anchorRow = std::clamp(m_anchorRow, fixedRows, lastRow);
 }
 
 void TmStrGrid::putCursorOnFirstCell() {
-    m_col = m_anchorCol = m_fixedCols;
-    m_row = m_anchorRow = m_fixedRows;
+    m_col = m_anchorCol = FixedCols();
+    m_row = m_anchorRow = FixedRows();
     m_scrollHome = true;
 }
 
@@ -463,19 +469,14 @@ void TmStrGrid::putCursorOnFirstCell() {
 void TmStrGrid::syncView() {
     if (inRewrite() || m_holdView)
         return;
-    if (m_model->fixedRows() != m_fixedRows || m_model->fixedCols() != m_fixedCols) {
-        resetView();
-        return;
-    }
+    applyGeometry();
     syncCurrent(true);
 }
 
-void TmStrGrid::resetView() {
+void TmStrGrid::showFixedCounts(int rows, int cols) {
     const bool wasSyncing = std::exchange(m_syncing, true);
-    m_model->setFixedCounts(m_fixedRows, m_fixedCols);
+    m_model->setFixedCounts(rows, cols); // a reset, which the view's index must not take for a move
     m_syncing = wasSyncing;
-    applyGeometry();
-    syncCurrent(true);
 }
 
 void TmStrGrid::syncCurrent(bool scroll) {
@@ -549,7 +550,7 @@ void TmStrGrid::linesChanged() {
     m_syncing = m_syncingBeforeLines;
     // Column widths stay with their positions, like row heights.
     m_colWidths.resize(static_cast<size_t>(ColCount()), kDefaultColWidth);
-    fitFixedToCounts();
+    fitHeldCounts();
     clampCursor();
     applyGeometry();
     syncCurrent(false);
@@ -1146,10 +1147,13 @@ bool TmStrGrid::handlePress(QWidget *source, QMouseEvent *event) {
 }
 
 void TmStrGrid::headerClick(int col, int row) {
-    m_savedFixedRows = m_fixedRows;
-    m_savedFixedCols = m_fixedCols;
+    m_savedFixedRows = FixedRows();
+    m_savedFixedCols = FixedCols();
     // The view keeps showing its headers while the counts are briefly 0.
-    ++m_holdView;
+    if (m_holdView++ == 0) {
+        m_heldFixedRows = m_savedFixedRows;
+        m_heldFixedCols = m_savedFixedCols;
+    }
     try {
         SetFixedRows(0);
         SetFixedCols(0);
@@ -1161,9 +1165,11 @@ void TmStrGrid::headerClick(int col, int row) {
     } catch (const AppError &) {
         // A handler changed the counts so that the saved header counts no longer
         // fit; keep what fits rather than fail the click.
-        fitFixedToCounts();
+        fitHeldCounts();
     }
-    --m_holdView;
+    if (--m_holdView == 0 &&
+        (m_heldFixedRows != m_model->fixedRows() || m_heldFixedCols != m_model->fixedCols()))
+        showFixedCounts(m_heldFixedRows, m_heldFixedCols);
     syncView();
 }
 

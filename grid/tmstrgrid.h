@@ -48,9 +48,9 @@ public:
     // Range error ("Grid index out of range") for a negative value or one not
     // below the count; an accepted change puts the current cell, the selection and
     // the scroll position on the first non-header cell.
-    int FixedRows() const { return m_fixedRows; }
+    int FixedRows() const;
     void SetFixedRows(int count);
-    int FixedCols() const { return m_fixedCols; }
+    int FixedCols() const;
     void SetFixedCols(int count);
 
     // Cells outside the counts can be read and written; they are not shown.
@@ -137,9 +137,9 @@ public:
     void SetClickFixed(bool clickFixed) { m_clickFixed = clickFixed; }
     // The header counts saved by a header-cell press while it lasts, else the
     // current ones. Writing stores the saved count only.
-    int SavedFixedRows() const { return m_headerClick ? m_savedFixedRows : m_fixedRows; }
+    int SavedFixedRows() const { return m_headerClick ? m_savedFixedRows : FixedRows(); }
     void SetSavedFixedRows(int count) { m_savedFixedRows = count; }
-    int SavedFixedCols() const { return m_headerClick ? m_savedFixedCols : m_fixedCols; }
+    int SavedFixedCols() const { return m_headerClick ? m_savedFixedCols : FixedCols(); }
     void SetSavedFixedCols(int count) { m_savedFixedCols = count; }
     QStringList &DroppedFiles() { return m_droppedFiles; }
 
@@ -315,13 +315,14 @@ private:
     void rewriteEnding();
     void rewriteEnded();
     void applyGeometry();
-    void resetView();
     bool inRewrite() const;
-    // The header counts the view is to show (during a header click it keeps its own).
-    int viewFixedRows() const;
-    int viewFixedCols() const;
-    // Lowers the header counts below the row and column counts.
-    bool fitFixedToCounts();
+    // New header counts: the cursor goes to the first cell. During a header-cell
+    // press they are held back from the view, which keeps showing its own.
+    void setFixedCounts(int rows, int cols);
+    void showFixedCounts(int rows, int cols);
+    // Lowers held header counts below the row and column counts (the model
+    // lowers the ones it shows itself).
+    void fitHeldCounts();
     void headerSectionMoved(Qt::Orientation orientation, int logical, int oldVisual, int newVisual);
     void columnResized(int logical, int oldSize, int newSize);
     QByteArray selectionText() const;
@@ -333,8 +334,10 @@ private:
     std::unique_ptr<GridDelegate> m_delegate;
     Dialogs *m_dialogs = nullptr;
 
-    int m_fixedRows = 1;
-    int m_fixedCols = 1;
+    // The header counts are the model's (those the view shows). Only while a
+    // header-cell press runs (m_holdView) are the grid's own briefly others.
+    int m_heldFixedRows = 0;
+    int m_heldFixedCols = 0;
     // The current cell, in grid coordinates. The view's current index and
     // selection only show it and the selection, for rules they cannot keep: the
     // current cell keeps its row number when rows are inserted or deleted above
