@@ -4,6 +4,7 @@
 #include "document/dataline.h"
 #include "document/mainwindowstate.h"
 #include "document/wordlist.h"
+#include "grid/gridclipboard.h"
 #include "grid/tmstrgrid.h"
 #include "platform/dialogs.h"
 #include "platform/sjis.h"
@@ -259,7 +260,7 @@ void EditingCommands::mmCopyClick() {
     const RowTexts texts = rowTexts(m.sgJisho.Row());
     if (texts.isEmpty())
         return;
-    TmStrGrid::putOnClipboard(clipboardRowText(texts));
+    gridclipboard::put(clipboardRowText(texts));
     m_undo.setRowDeleted(false);
 }
 
@@ -271,15 +272,15 @@ void EditingCommands::mmCutClick() {
 }
 
 void EditingCommands::mmPasteClick() {
-    const std::optional<TmStrGrid::ClipboardBytes> clip = TmStrGrid::readClipboard();
+    const std::optional<gridclipboard::Bytes> clip = gridclipboard::read();
     if (!clip) {
         m_undo.setRowDeleted(false);
         return;
     }
     if (!clip->unmappable.isEmpty()) {
         // Nothing is pasted rather than a character silently replaced.
-        m.dialogs.error(&m.window,
-                        TmStrGrid::unmappableMessage(clip->unmappable, QStringLiteral("貼り付け")));
+        m.dialogs.error(&m.window, gridclipboard::unmappableMessage(clip->unmappable,
+                                                                    QStringLiteral("貼り付け")));
         return;
     }
     SaveUndo();

@@ -2,6 +2,7 @@
 
 #include "app/editingcommands.h"
 #include "app/finddialog.h"
+#include "grid/gridclipboard.h"
 #include "grid/tmstrgrid.h"
 #include "platform/dialogs.h"
 #include "platform/sjis.h"
@@ -103,7 +104,7 @@ std::optional<QByteArray> SearchCommands::keyFor(const SearchRequest &request,
     sjis::EncodeResult key = sjis::encode(request.text);
     if (!key.ok()) {
         // No cell can hold it: say why instead of "not found".
-        m.dialogs.error(messageOwner(), TmStrGrid::unmappableMessage(key.unmappable, action));
+        m.dialogs.error(messageOwner(), gridclipboard::unmappableMessage(key.unmappable, action));
         return std::nullopt;
     }
     return key.bytes;
@@ -178,7 +179,7 @@ bool SearchCommands::replaceNext(const SearchRequest &request, const QString &re
     const sjis::EncodeResult with = sjis::encode(replacement);
     if (!with.ok()) {
         m.dialogs.error(messageOwner(),
-                        TmStrGrid::unmappableMessage(with.unmappable, QStringLiteral("置換")));
+                        gridclipboard::unmappableMessage(with.unmappable, QStringLiteral("置換")));
         return false;
     }
     // The match the user is looking at is the one replaced, not the one after it.
@@ -202,7 +203,7 @@ int SearchCommands::replaceAll(const SearchRequest &request, const QString &repl
     const sjis::EncodeResult with = sjis::encode(replacement);
     if (!with.ok()) {
         m.dialogs.error(messageOwner(),
-                        TmStrGrid::unmappableMessage(with.unmappable, QStringLiteral("置換")));
+                        gridclipboard::unmappableMessage(with.unmappable, QStringLiteral("置換")));
         return 0;
     }
     remember(request);

@@ -2,11 +2,13 @@
 
 #include "grid/celltext.h"
 #include "grid/fixedheaderview.h"
+#include "grid/gridclipboard.h"
 #include "grid/griddelegate.h"
 #include "grid/gridmodel.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/sjis.h"
+#include "table/cellblock.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -34,7 +36,7 @@ constexpr char16_t kCtrlV = 22;
 constexpr char16_t kCtrlX = 24;
 
 [[noreturn]] void rangeError() {
-    throw AppError(QStringLiteral("Grid index out of range"));
+    gridIndexOutOfRange();
 }
 
 bool hasLocalFiles(const QMimeData *mime) {
@@ -57,35 +59,6 @@ void acceptFileDrag(QDragMoveEvent *event) {
 QKeyEvent withCharacter(const QKeyEvent &event, QChar key) {
     return QKeyEvent(event.type(), event.key(), event.modifiers(), QString(key),
                      event.isAutoRepeat(), static_cast<quint16>(event.count()));
-}
-
-// Lines end at CR LF, a lone CR or a lone LF; cells are separated by TAB. Shift-JIS
-// second bytes are 0x40 and up, so these bytes never sit inside a character.
-std::vector<std::vector<QByteArrayView>> splitBlock(QByteArrayView text) {
-    std::vector<std::vector<QByteArrayView>> lines;
-    qsizetype lineStart = 0;
-    const qsizetype size = text.size();
-    for (qsizetype pos = 0; pos <= size; ++pos) {
-        const bool end = pos == size;
-        if (!end && text[pos] != '\r' && text[pos] != '\n')
-            continue;
-        const QByteArrayView line = text.sliced(lineStart, pos - lineStart);
-        std::vector<QByteArrayView> cells;
-        qsizetype cellStart = 0;
-        for (qsizetype i = 0; i <= line.size(); ++i) {
-            if (i == line.size() || line[i] == '\t') {
-                cells.push_back(line.sliced(cellStart, i - cellStart));
-                cellStart = i + 1;
-            }
-        }
-        lines.push_back(std::move(cells));
-        if (end)
-            break;
-        if (text[pos] == '\r' && pos + 1 < size && text[pos + 1] == '\n')
-            ++pos;
-        lineStart = pos + 1;
-    }
-    return lines;
 }
 
 } // namespace
@@ -708,92 +681,8 @@ void TmStrGrid::AddCol(const QByteArray &text, char separator) {
 
 // ---------------------------------------------------------------- clipboard
 
-QString TmStrGrid::cp932MimeType() {
-    return QStringLiteral("application/x-kelvari-cp932");
-}
-
-QByteArray TmStrGrid::selectionText() const {
-    const QRect sel = Selection();
-    // Sized exactly first, so the text is built without reallocating.
-    qsizetype size = 0;
-    for (int row = sel.top(); row <= sel.bottom(); ++row)
-        for (int col = sel.left(); col <= sel.right(); ++col)
-            size += static_cast<qsizetype>(m_table->cells().cellView(col, row).size()) + 1;
-    size += sel.height();
-    QByteArray text;
-    text.reserve(size);
-    for (int row = sel.top(); row <= sel.bottom(); ++row) {
-        if (row > sel.top())
-            text += "\r\n";
-        for (int col = sel.left(); col <= sel.right(); ++col) {
-            if (col > sel.left())
-                text += '\t';
-            const std::string_view cell = m_table->cells().cellView(col, row);
-            text.append(cell.data(), static_cast<qsizetype>(cell.size()));
-        }
-    }
-    return text;
-}
-
-namespace {
-
-// The bytes on the clipboard, as text only when a program asks for text: a copy
-// of a cell of hundreds of megabytes is not decoded on the way.
-class Cp932MimeData : public QMimeData {
-public:
-    explicit Cp932MimeData(QByteArray bytes) : m_bytes(std::move(bytes)) {}
-
-    QStringList formats() const override { return {plainText(), TmStrGrid::cp932MimeType()}; }
-    bool hasFormat(const QString &mimeType) const override {
-        return mimeType == plainText() || mimeType == TmStrGrid::cp932MimeType();
-    }
-
-protected:
-    QVariant retrieveData(const QString &mimeType, QMetaType) const override {
-        if (mimeType == TmStrGrid::cp932MimeType())
-            return m_bytes;
-        if (mimeType == plainText())
-            return sjis::decode(m_bytes);
-        return {};
-    }
-
-private:
-    static QString plainText() { return QStringLiteral("text/plain"); }
-
-    QByteArray m_bytes;
-};
-
-} // namespace
-
-void TmStrGrid::putOnClipboard(const QByteArray &cp932) {
-    QGuiApplication::clipboard()->setMimeData(new Cp932MimeData(cp932));
-}
-
-std::optional<TmStrGrid::ClipboardBytes> TmStrGrid::readClipboard() {
-    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
-    if (mime && mime->hasFormat(cp932MimeType()))
-        return ClipboardBytes{mime->data(cp932MimeType()), {}};
-    if (!mime || !mime->hasText())
-        return std::nullopt;
-    QString text = mime->text();
-    // Other programs end their text with a line break; it is not an extra empty line.
-    if (text.endsWith(QLatin1String("\r\n")))
-        text.chop(2);
-    else if (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
-        text.chop(1);
-    sjis::EncodeResult encoded = sjis::encode(text);
-    if (!encoded.ok())
-        return ClipboardBytes{{}, encoded.unmappable};
-    return ClipboardBytes{std::move(encoded.bytes), {}};
-}
-
-QString TmStrGrid::unmappableMessage(const QString &characters, const QString &action) {
-    return QStringLiteral("「") + characters + QStringLiteral("」はShift-JISで表せない文字のため") +
-           action + QStringLiteral("できません。");
-}
-
 void TmStrGrid::CopyToClipboard() {
-    putOnClipboard(selectionText());
+    gridclipboard::put(blockText(m_table->cells(), Selection()));
 }
 
 void TmStrGrid::CutToClipboard() {
@@ -808,7 +697,7 @@ void TmStrGrid::CutToClipboard() {
 }
 
 void TmStrGrid::PasteFromClipboard() {
-    const std::optional<ClipboardBytes> clip = readClipboard();
+    const std::optional<gridclipboard::Bytes> clip = gridclipboard::read();
     if (!clip)
         return;
     if (!clip->unmappable.isEmpty()) {
@@ -817,44 +706,14 @@ void TmStrGrid::PasteFromClipboard() {
     }
     if (clip->bytes.isEmpty())
         return;
-    pasteBytes(clip->bytes);
-}
-
-void TmStrGrid::pasteBytes(const QByteArray &text) {
-    const auto lines = splitBlock(text);
     const QRect sel = Selection();
-    const int startCol = m_pasteToCursor ? m_col : sel.left();
-    const int startRow = m_pasteToCursor ? m_row : sel.top();
-    size_t widest = 0;
-    for (const auto &line : lines)
-        widest = std::max(widest, line.size());
-    // The grid grows whenever the write position reaches one past the last column
-    // or row, also after the last cell and line: the same as growing step by step.
-    const long long lastCol = startCol + static_cast<long long>(widest);
-    const long long lastRow = startRow + static_cast<long long>(lines.size());
-    if (lastCol >= std::numeric_limits<int>::max() || lastRow >= std::numeric_limits<int>::max())
-        rangeError();
-    if (lastCol >= ColCount())
-        SetColCount(static_cast<int>(lastCol) + 1);
-    if (lastRow >= RowCount())
-        SetRowCount(static_cast<int>(lastRow) + 1);
-    m_table->writeCells([&](CellStore &table) {
-        int row = startRow;
-        for (const auto &line : lines) {
-            int col = startCol;
-            for (QByteArrayView cell : line)
-                table.setCell(col++, row, cell);
-            ++row;
-        }
-        return QRect(QPoint(startCol, startRow),
-                     QPoint(static_cast<int>(lastCol) - 1, static_cast<int>(lastRow) - 1));
-    });
+    pasteBlock(*m_table, m_pasteToCursor ? QPoint(m_col, m_row) : sel.topLeft(), clip->bytes);
 }
 
 void TmStrGrid::refuseUnmappable(const QString &characters, const QString &action) {
     if (!m_dialogs)
         return;
-    m_dialogs->error(this, unmappableMessage(characters, action));
+    m_dialogs->error(this, gridclipboard::unmappableMessage(characters, action));
 }
 
 // ---------------------------------------------------------------- editing

@@ -6,6 +6,7 @@
 #include "app/tfrmjisho.h"
 #include "app/tfrmjisho_form.h"
 #include "document/documentmodel.h"
+#include "grid/gridclipboard.h"
 #include "grid/tmstrgrid.h"
 #include "platform/sjis.h"
 #include "table/celltable.h"
@@ -160,7 +161,7 @@ private slots:
         f.clickCell(2, 2);
         f.key(Qt::Key_C);
         QCOMPARE(clipboardText(), QStringLiteral("たなか,田中,固有人姓"));
-        QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(TmStrGrid::cp932MimeType()),
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(gridclipboard::cp932MimeType()),
                  sj(u"たなか,田中,固有人姓"));
     }
 

@@ -1,4 +1,5 @@
 #include "grid/celltext.h"
+#include "grid/gridclipboard.h"
 #include "grid/tmstrgrid.h"
 #include "platform/errors.h"
 #include "platform/sjis.h"
@@ -320,7 +321,7 @@ private slots:
         grid.SetSelection(1, 2, 2, 3);
         grid.CopyToClipboard();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a\tb\r\nc\td"));
-        QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(TmStrGrid::cp932MimeType()),
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(gridclipboard::cp932MimeType()),
                  QByteArray("a\tb\r\nc\td"));
 
         grid.SetPasteToCursor(true);
@@ -475,8 +476,9 @@ private slots:
         QCOMPARE(grid.Cells(2, 2) == tag(3, 4), acts);
         setClipboardText(QStringLiteral("before"));
         QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QGuiApplication::clipboard()->mimeData()->hasFormat(TmStrGrid::cp932MimeType()),
-                 acts);
+        QCOMPARE(
+            QGuiApplication::clipboard()->mimeData()->hasFormat(gridclipboard::cp932MimeType()),
+            acts);
         QTest::keyClick(target, Qt::Key_X, Qt::ControlModifier);
         QCOMPARE(grid.Cells(2, 2).isEmpty(), acts);
         QCOMPARE(keys, (QList<int>{22, 3, 24}));
@@ -822,7 +824,8 @@ private slots:
         QCOMPARE(grid.Row(), 3);
         QCOMPARE(grid.Cells(2, 3), huge);
         grid.CopyToClipboard();
-        QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(TmStrGrid::cp932MimeType()), huge);
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(gridclipboard::cp932MimeType()),
+                 huge);
 
         // The longest cell the editor opens fits it whole: left untouched, it stays.
         const QByteArray longest(kEditableCellBytes, 'b');
