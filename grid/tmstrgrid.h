@@ -333,6 +333,10 @@ private:
     // while the current cell stays where the press was.
     int m_anchorCol = 1;
     int m_anchorRow = 1;
+    // The widths of all columns, header columns included, kept here once: the
+    // horizontal header's sections show those of the item columns (and report a
+    // user's drag back), and the header columns, which have no section, give
+    // the vertical header its width.
     std::vector<int> m_colWidths;
     int m_defaultRowHeight = 24;
 
