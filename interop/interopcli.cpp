@@ -15,6 +15,7 @@
 #include "platform/errors.h"
 #include "platform/sjis.h"
 
+#include <QCommandLineParser>
 #include <QDateTime>
 #include <QFileInfo>
 #include <optional>
@@ -31,32 +32,34 @@ struct Parsed {
 
 enum class Allow { Plain, Force, ForceAndEncoding };
 
+// The commands' options: --sjis for each, --force for export and import,
+// --encoding for import.
 std::optional<Parsed> parseArgs(const QStringList &args, Allow allow) {
+    const QCommandLineOption sjis(QStringLiteral("sjis"));
+    const QCommandLineOption force(QStringLiteral("force"));
+    const QCommandLineOption encoding(QStringLiteral("encoding"), QString(),
+                                      QStringLiteral("ENCODING"));
+    QCommandLineParser parser;
+    parser.addOption(sjis);
+    if (allow != Allow::Plain)
+        parser.addOption(force);
+    if (allow == Allow::ForceAndEncoding)
+        parser.addOption(encoding);
+    // To QCommandLineParser the first argument is the program.
+    if (!parser.parse(QStringList{QString()} + args))
+        return std::nullopt;
     Parsed p;
-    bool ended = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (ended || !arg.startsWith(u'-') || arg == u"-") {
-            p.operands.append(arg);
-        } else if (arg == u"--") {
-            ended = true;
-        } else if (arg == u"--force" && allow != Allow::Plain) {
-            p.force = true;
-        } else if (arg == u"--sjis") {
-            p.sjisOutput = true;
-        } else if (allow == Allow::ForceAndEncoding &&
-                   (arg == u"--encoding" || arg.startsWith(u"--encoding="))) {
-            // "--encoding euc-jp" or "--encoding=euc-jp"
-            const QString name = arg.contains(u'=')    ? arg.section(u'=', 1)
-                                 : i + 1 < args.size() ? args[++i]
-                                                       : QString();
+    p.force = allow != Allow::Plain && parser.isSet(force);
+    p.sjisOutput = parser.isSet(sjis);
+    // "--encoding euc-jp" or "--encoding=euc-jp"; each must be known, the last counts.
+    if (allow == Allow::ForceAndEncoding) {
+        for (const QString &name : parser.values(encoding)) {
             p.encoding = encodingFromUserName(name);
             if (!p.encoding)
                 return std::nullopt;
-        } else {
-            return std::nullopt;
         }
     }
+    p.operands = parser.positionalArguments();
     return p;
 }
 

@@ -68,6 +68,8 @@ private slots:
     void outputThatIsAnInputIsRefused_data();
     void outputThatIsAnInputIsRefused();
     void usageErrors();
+    void optionsAsEachCommandReadsThem_data();
+    void optionsAsEachCommandReadsThem();
 
 private:
     QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
@@ -264,6 +266,49 @@ void TestInteropCli::usageErrors() {
     QCOMPARE(run(runDuplicates, {QStringLiteral("--force"), path("a.jmf")}).status,
              InteropExit::Usage);
     QCOMPARE(run(runDuplicates, {}).status, InteropExit::Usage);
+}
+
+// Options may stand after the files and be given twice, "--" ends them, and
+// each command takes only its own.
+void TestInteropCli::optionsAsEachCommandReadsThem_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    const QString list = path("one.jmf");
+    QTest::newRow("an option after the file")
+        << QStringLiteral("duplicates") << QStringList{list, QStringLiteral("--sjis")}
+        << InteropExit::Done;
+    QTest::newRow("a file named --force after --")
+        << QStringLiteral("duplicates")
+        << QStringList{QStringLiteral("--"), QStringLiteral("--force")} << InteropExit::FileFailed;
+    QTest::newRow("--force between the operands, twice")
+        << QStringLiteral("import")
+        << QStringList{QStringLiteral("mozc"), path("new.jmf"), QStringLiteral("--force"),
+                       path("in.txt"), QStringLiteral("--force")}
+        << InteropExit::Done;
+    QTest::newRow("--encoding without its name")
+        << QStringLiteral("import")
+        << QStringList{QStringLiteral("mozc"), path("new.jmf"), path("in.txt"),
+                       QStringLiteral("--encoding")}
+        << InteropExit::Usage;
+    QTest::newRow("--encoding, which only import takes")
+        << QStringLiteral("export")
+        << QStringList{QStringLiteral("--encoding"), QStringLiteral("utf-8"),
+                       QStringLiteral("mozc"), path("o.txt"), list}
+        << InteropExit::Usage;
+}
+
+void TestInteropCli::optionsAsEachCommandReadsThem() {
+    QFETCH(QString, command);
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    writeFile(path("one.jmf"), jmf({QString::fromUtf16(u"ほん,本,名詞")}));
+    writeFile(path("in.txt"), QString::fromUtf16(u"ほん\t本\t名詞\t\n").toUtf8());
+    const Run r = command == u"export"   ? run(runExport, args)
+                  : command == u"import" ? run(runImport, args)
+                                         : run(runDuplicates, args);
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.err.startsWith("ruvex-check: "), status == InteropExit::Usage);
 }
 
 QTEST_GUILESS_MAIN(TestInteropCli)
