@@ -13,11 +13,14 @@
 #include "platform/sjis.h"
 #include "table/cellstore.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <ranges>
 
 namespace kelvari {
 namespace {
@@ -164,22 +167,115 @@ QString outputFailureText(const OutputFailed &failed) {
 }
 
 // --export, --import and --duplicates: the commands for other input methods'
-// word lists, given the arguments without their own option.
+// word lists, given the line without their own word. The first of these words
+// before "--" picks the command wherever it stands, even where --rewrite would
+// take it for OUT, so it is looked for and not read as an option.
 std::optional<int> runInteropCommand(const QStringList &args, const OutputSink &out,
                                      const OutputSink &err) {
     using Command = int (*)(const QStringList &, const InteropSink &, const InteropSink &);
-    static const std::pair<const char16_t *, Command> commands[] = {
-        {u"--export", runExport}, {u"--import", runImport}, {u"--duplicates", runDuplicates}};
-    for (qsizetype i = 0; i < args.size() && args[i] != u"--"; ++i) {
-        for (const auto &[option, run] : commands) {
-            if (args[i] == QStringView(option)) {
-                QStringList rest = args;
-                rest.removeAt(i);
-                return run(rest, out, err);
-            }
-        }
-    }
-    return std::nullopt;
+    const auto commandOf = [](const QString &arg) -> Command {
+        if (arg == u"--export")
+            return runExport;
+        if (arg == u"--import")
+            return runImport;
+        if (arg == u"--duplicates")
+            return runDuplicates;
+        return nullptr;
+    };
+    const auto optionsEnd = std::find(args.cbegin(), args.cend(), QStringLiteral("--"));
+    const auto word = std::find_if(args.cbegin(), optionsEnd, commandOf);
+    if (word == optionsEnd)
+        return std::nullopt;
+    QStringList rest = args;
+    rest.removeAt(word - args.cbegin());
+    return commandOf(*word)(rest, out, err);
+}
+
+// The checker's options, spelled as its usage spells them.
+bool isCheckerOption(const QString &arg) {
+    return arg == u"--rows" || arg == u"--sjis" || arg == u"--rewrite" || arg == u"-h" ||
+           arg == u"--help";
+}
+
+// A line as QCommandLineParser reads it.
+struct CheckerLine {
+    bool qtOptionsOnly = false; // no option but --help, --help-all and --version
+    bool version = false;
+    bool help = false; // also --help-all
+    bool rows = false;
+    bool sjis = false;
+    qsizetype rewrites = 0; // also one without OUT
+    QStringList outs;
+    QStringList files;
+    bool foreignOption = false; // an option the checker does not take as spelled
+
+    // The checker reads no further than the argument that decides the run.
+    bool decided() const { return foreignOption || help || rewrites > 1; }
+};
+
+// Every option the program knows: Qt's own --help and --version, and the checker's.
+CheckerLine readLine(const QStringList &args) {
+    QCommandLineParser parser;
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption rows(QStringLiteral("rows"));
+    const QCommandLineOption sjis(QStringLiteral("sjis"));
+    const QCommandLineOption rewrite(QStringLiteral("rewrite"), QString(), QStringLiteral("OUT"));
+    parser.addOptions({rows, sjis, rewrite});
+    // To QCommandLineParser the first argument is the program.
+    const bool parsed = parser.parse(QStringList{QString()} + args);
+
+    CheckerLine line;
+    const QString helpAll = QStringLiteral("help-all");
+    line.version = parser.isSet(version);
+    line.help = parser.isSet(help) || parser.isSet(helpAll);
+    line.rows = parser.isSet(rows);
+    line.sjis = parser.isSet(sjis);
+    line.rewrites = parser.optionNames().count(QStringLiteral("rewrite"));
+    line.outs = parser.values(rewrite);
+    line.files = parser.positionalArguments();
+    const QStringList qtOwn = help.names() + version.names() + QStringList{helpAll};
+    line.qtOptionsOnly = parsed && std::ranges::all_of(parser.optionNames(), [&](const QString &n) {
+                             return qtOwn.contains(n);
+                         });
+    // Qt also takes "--h", "-hh", "--rows=1" or "--rewrite=OUT" for the checker's
+    // options; the checker never did. What is left of the line without its files
+    // and OUTs was read as options, or is the "--" that ends them.
+    QStringList readAsOptions;
+    QStringList all = args;
+    QStringList operands = line.files + line.outs;
+    std::ranges::sort(all);
+    std::ranges::sort(operands);
+    std::ranges::set_difference(all, operands, std::back_inserter(readAsOptions));
+    line.foreignOption = !std::ranges::all_of(
+        readAsOptions, [](const QString &arg) { return arg == u"--" || isCheckerOption(arg); });
+    return line;
+}
+
+// The checker has always stopped at the argument that decides the run (an
+// unknown option, a second --rewrite, -h) where Qt reads them all: the line is
+// read again up to its shortest beginning that is decided, so that
+// "--help --bogus" helps and "--bogus --help" is a usage error.
+QStringList upToTheDecidingArgument(const QStringList &args) {
+    const auto lengths = std::views::iota(qsizetype(1), args.size());
+    const auto decided = std::ranges::partition_point(
+        lengths, [&args](qsizetype n) { return !readLine(args.first(n)).decided(); });
+    return decided == lengths.end() ? args : args.first(*decided);
+}
+
+// The checker's own rules for a line read up to its deciding argument.
+const char *usageProblem(const CheckerLine &line) {
+    if (line.foreignOption)
+        return "unknown option";
+    if (line.rewrites > 1 || line.outs.size() < line.rewrites)
+        return "--rewrite needs one OUT file";
+    if (line.help)
+        return nullptr;
+    if (line.files.isEmpty())
+        return "no FILE given";
+    if (line.rewrites == 1 && (line.files.size() != 1 || line.rows))
+        return "--rewrite takes exactly one FILE and no --rows";
+    return nullptr;
 }
 
 } // namespace
@@ -196,53 +292,29 @@ int runRuvexCheck(const QStringList &args, const OutputSink &out, const OutputSi
         err((outputFailureText(failed) + u'\n').toLocal8Bit());
         return RuvexCheckExit::FileFailed;
     }
-    bool rows = false;
-    bool sjisOutput = false;
-    std::optional<QString> rewriteTo;
-    QStringList files;
-    bool optionsEnded = false;
-    bool help = false;
-    const auto usage = [&err](const char *problem) {
-        QByteArray text;
-        if (problem)
-            text = QByteArray("ruvex-check: ") + problem + '\n';
-        err(text + kUsage);
-        return RuvexCheckExit::Usage;
-    };
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (optionsEnded || !arg.startsWith(u'-') || arg == u"-") {
-            files.append(arg);
-        } else if (arg == u"--") {
-            optionsEnded = true;
-        } else if (arg == u"--rows") {
-            rows = true;
-        } else if (arg == u"--sjis") {
-            sjisOutput = true;
-        } else if (arg == u"--rewrite") {
-            if (rewriteTo || i + 1 >= args.size())
-                return usage("--rewrite needs one OUT file");
-            rewriteTo = args[++i];
-        } else if (arg == u"-h" || arg == u"--help") {
-            help = true;
-            break;
-        } else {
-            return usage("unknown option");
+    CheckerLine line = readLine(args);
+    // --help and --version as every Qt program reads them. A line with any other
+    // option follows the checker's rules, so "--rows --version" is a usage error.
+    const bool qtOwn = line.qtOptionsOnly && (line.version || line.help);
+    if (!qtOwn) {
+        if (line.decided())
+            line = readLine(upToTheDecidingArgument(args));
+        if (const char *problem = usageProblem(line)) {
+            err(QByteArray("ruvex-check: ") + problem + '\n' + kUsage);
+            return RuvexCheckExit::Usage;
         }
     }
-    if (!help && files.isEmpty())
-        return usage("no FILE given");
-    if (!help && rewriteTo && (files.size() != 1 || rows))
-        return usage("--rewrite takes exactly one FILE and no --rows");
-    ConsolePrinter print(out, err, sjisOutput);
+    ConsolePrinter print(out, err, line.sjis);
     try {
         int status = RuvexCheckExit::Clean;
-        if (help)
+        if (qtOwn && line.version)
+            out("ruvex-check " + QCoreApplication::applicationVersion().toUtf8() + '\n');
+        else if (line.help)
             out(QByteArray(kUsage) + interopUsage());
-        else if (rewriteTo)
-            status = rewrite(*rewriteTo, files.front(), print);
+        else if (line.rewrites == 1)
+            status = rewrite(line.outs.front(), line.files.front(), print);
         else
-            status = checkFiles(files, rows, print);
+            status = checkFiles(line.files, line.rows, print);
         if (flushOut)
             flushOut();
         return status;

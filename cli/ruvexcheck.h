@@ -25,7 +25,7 @@ struct OutputFailed {
 
 // `args` without the program name. Output goes to `out` line by line as it is
 // found; `flushOut`, when given, is called once all of it has been handed over.
-// Returns the exit status.
+// --version prints QCoreApplication::applicationVersion(). Returns the exit status.
 int runRuvexCheck(const QStringList &args, const OutputSink &out, const OutputSink &err,
                   const std::function<void()> &flushOut = {});
 

@@ -266,6 +266,41 @@ private slots:
         QVERIFY(run.err.contains("usage: ruvex-check"));
     }
 
+    // A usage error names its problem; the first argument that settles the line
+    // decides which, as nothing after it is read.
+    void usageProblems_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("problem");
+        const QByteArray unknown = "unknown option";
+        const QByteArray oneOut = "--rewrite needs one OUT file";
+        QTest::newRow("an unknown option before --help")
+            << QStringList{QStringLiteral("--bogus"), QStringLiteral("--help")} << unknown;
+        QTest::newRow("--rewrite=OUT")
+            << QStringList{QStringLiteral("--rewrite=o"), QStringLiteral("a")} << unknown;
+        QTest::newRow("Qt's -v joined to -h")
+            << QStringList{QStringLiteral("--rows"), QStringLiteral("-hv"), QStringLiteral("a")}
+            << unknown;
+        QTest::newRow("--rewrite twice, then an unknown option")
+            << QStringList{QStringLiteral("--rewrite"), QStringLiteral("o"),
+                           QStringLiteral("--rewrite"), QStringLiteral("p"),
+                           QStringLiteral("--bogus")}
+            << oneOut;
+        QTest::newRow("--rewrite without OUT")
+            << QStringList{QStringLiteral("a"), QStringLiteral("--rewrite")} << oneOut;
+        QTest::newRow("--rewrite without FILE")
+            << QStringList{QStringLiteral("--rewrite"), QStringLiteral("o")}
+            << QByteArray("no FILE given");
+    }
+    void usageProblems() {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, problem);
+        const Run run = ruvexCheck(args);
+        QCOMPARE(run.status, 64);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.startsWith("ruvex-check: " + problem + "\nusage: ruvex-check [--sjis]"),
+                 run.err.constData());
+    }
+
     void rewrite() {
         const QString in =
             file(QStringLiteral("in.txt"),
@@ -324,6 +359,15 @@ private slots:
         QTest::newRow("with the checker's options")
             << QStringList{QStringLiteral("--rows"), QStringLiteral("--version")} << 64
             << QByteArray();
+        // Nothing after -h is read, and --rewrite takes any next argument for OUT.
+        QTest::newRow("--help before an unknown option")
+            << QStringList{QStringLiteral("--help"), QStringLiteral("--bogus")} << 0 << usage;
+        QTest::newRow("an OUT named --help")
+            << QStringList{QStringLiteral("--rewrite"), QStringLiteral("--help"),
+                           QStringLiteral("a.jmf")}
+            << 2 << QByteArray();
+        QTest::newRow("a file named -")
+            << QStringList{QStringLiteral("--rows"), QStringLiteral("-")} << 2 << QByteArray();
     }
     void helpAndVersion() {
         QFETCH(QStringList, args);
