@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 namespace kelvari {
 namespace {
@@ -17,25 +18,72 @@ struct Separator {
     qsizetype len = 0;
 };
 
-// Returns the length of the separator starting at i (0 when there is none) and
-// the length of the character there.
-inline qsizetype separatorAt(QByteArrayView text, qsizetype i, qsizetype &charLen) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (sjis::isLeadByte(b) && i + 1 < text.size()) {
-        charLen = 2;
-        return (b == 0x81 && static_cast<unsigned char>(text[i + 1]) == 0x41) ? 2 : 0; // "、"
+// Eight bytes at a time: a byte equal to `b` leaves a zero byte in v ^ b…b,
+// which the subtraction finds (exactly whether there is one).
+constexpr bool holdsByte(quint64 v, unsigned char b) {
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHighs = 0x8080808080808080ULL;
+    const quint64 x = v ^ (kOnes * b);
+    return ((x - kOnes) & ~x & kHighs) != 0;
+}
+
+// Whether the byte at `i` starts a character. A byte that cannot be a lead
+// byte ends a character (it is one, or the second byte of one), so the run of
+// lead-range bytes before `i` pairs up from its start.
+inline bool startsCharacter(const unsigned char *p, qsizetype i) {
+    qsizetype run = 0;
+    while (run < i && sjis::isLeadByte(p[i - 1 - run]))
+        ++run;
+    return run % 2 == 0;
+}
+
+// The next byte from `i` on that may belong to a separator: a "," or the
+// second byte of "、" (0x41); `n` when there is none. Most bytes are passed
+// over eight at a time.
+inline qsizetype nextSeparatorByte(const unsigned char *p, qsizetype i, qsizetype n) {
+    for (; i + 8 <= n; i += 8) {
+        quint64 v;
+        std::memcpy(&v, p + i, 8);
+        if (holdsByte(v, ',') || holdsByte(v, 0x41))
+            break;
     }
-    charLen = 1;
-    return b == ',' ? 1 : 0;
+    for (; i < n; ++i) {
+        if (p[i] == ',' || p[i] == 0x41)
+            return i;
+    }
+    return n;
+}
+
+// Calls onSeparator(separator) for each separator ("," or "、") of the text in
+// order and onTrailComma() for each "," that is the second byte of a
+// character, until onSeparator returns false.
+template <typename OnSeparator, typename OnTrailComma>
+void forEachSeparator(QByteArrayView text, OnSeparator onSeparator, OnTrailComma onTrailComma) {
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const qsizetype n = text.size();
+    for (qsizetype i = nextSeparatorByte(p, 0, n); i < n; i = nextSeparatorByte(p, i + 1, n)) {
+        if (p[i] == ',') {
+            if (!startsCharacter(p, i))
+                onTrailComma();
+            else if (!onSeparator(Separator{i, 1}))
+                return;
+        } else if (i > 0 && p[i - 1] == 0x81 && startsCharacter(p, i - 1)) { // "、"
+            if (!onSeparator(Separator{i - 1, 2}))
+                return;
+        }
+    }
 }
 
 Separator firstSeparator(QByteArrayView text) {
-    qsizetype charLen = 0;
-    for (qsizetype i = 0; i < text.size(); i += charLen) {
-        if (const qsizetype len = separatorAt(text, i, charLen))
-            return {i, len};
-    }
-    return {};
+    Separator first;
+    forEachSeparator(
+        text,
+        [&first](Separator found) {
+            first = found;
+            return false;
+        },
+        [] {});
+    return first;
 }
 
 // The last separator of the text after the reading, found in one walk that
@@ -49,27 +97,14 @@ struct LastSeparator {
 LastSeparator lastSeparator(QByteArrayView text) {
     LastSeparator last;
     bool commaSoFar = false;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n;) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        qsizetype separator = 0;
-        qsizetype charLen = 1;
-        if (sjis::isLeadByte(b) && i + 1 < n) {
-            const auto t = static_cast<unsigned char>(text[i + 1]);
-            charLen = 2;
-            if (b == 0x81 && t == 0x41) // "、"
-                separator = 2;
-            else if (t == ',')
-                commaSoFar = true;
-        } else if (b == ',') {
-            separator = 1;
-        }
-        if (separator) {
-            last = {{i, separator}, commaSoFar};
+    forEachSeparator(
+        text,
+        [&](Separator found) {
+            last = {found, commaSoFar};
             commaSoFar = true;
-        }
-        i += charLen;
-    }
+            return true;
+        },
+        [&commaSoFar] { commaSoFar = true; });
     return last;
 }
 
@@ -109,20 +144,12 @@ bool hasNotableByte(QByteArrayView text) {
             notable[b] = true;
         return notable;
     }();
-    // Eight bytes at a time: a byte equal to `b` leaves a zero byte in v ^ b…b,
-    // which the subtraction finds (exactly whether there is one).
-    constexpr quint64 kOnes = 0x0101010101010101ULL;
-    constexpr quint64 kHighs = 0x8080808080808080ULL;
-    const auto holds = [](quint64 v, unsigned char b) {
-        const quint64 x = v ^ (kOnes * b);
-        return ((x - kOnes) & ~x & kHighs) != 0;
-    };
     const char *p = text.data();
     qsizetype n = text.size();
     for (; n >= 8; p += 8, n -= 8) {
         quint64 v;
         std::memcpy(&v, p, 8);
-        if (holds(v, ',') || holds(v, '\r') || holds(v, 0x1A) || holds(v, 0x41))
+        if (holdsByte(v, ',') || holdsByte(v, '\r') || holdsByte(v, 0x1A) || holdsByte(v, 0x41))
             return true;
     }
     bool notable = false;
@@ -170,7 +197,37 @@ inline qsizetype quoteLength(char c) {
 
 } // namespace
 
+namespace {
+
+// Most lines hold two commas and no byte of a "、": the separators are then
+// found with memchr, without a walk over the characters.
+std::optional<DataLineFields> parsePlainDataLine(QByteArrayView line) {
+    const auto *bytes = reinterpret_cast<const unsigned char *>(line.data());
+    const auto find = [](QByteArrayView text, char c) -> qsizetype {
+        const void *at =
+            text.isEmpty() ? nullptr : std::memchr(text.data(), c, size_t(text.size()));
+        return at ? static_cast<const char *>(at) - text.data() : -1;
+    };
+    const qsizetype first = find(line, ',');
+    if (first < 0 || find(line, '\x41') >= 0 || !startsCharacter(bytes, first))
+        return std::nullopt;
+    QByteArrayView rest = line.sliced(first + 1);
+    if (!rest.isEmpty() && (rest.back() == '*' || rest.back() == '$'))
+        rest.chop(1);
+    // Exactly one more comma: with another between the two, the word would be
+    // quoted, and the careful walk takes the quotes off.
+    const qsizetype last = find(rest, ',');
+    if (last < 0 || find(rest.sliced(last + 1), ',') >= 0 ||
+        !startsCharacter(bytes + first + 1, last))
+        return std::nullopt;
+    return DataLineFields{line.first(first), rest.first(last), rest.sliced(last + 1)};
+}
+
+} // namespace
+
 DataLineFields ParseDataLine(QByteArrayView line) {
+    if (const std::optional<DataLineFields> plain = parsePlainDataLine(line))
+        return *plain;
     DataLineFields fields;
     const Separator first = firstSeparator(line);
     QByteArrayView rest = line;

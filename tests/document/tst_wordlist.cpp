@@ -205,6 +205,12 @@ private slots:
         QTest::newRow("trail byte 0x5C")
             << sj(u"ひょう,表,名詞") << QStringLiteral("ひょう|表|名詞");
         QTest::newRow("a lone comma as word") << QByteArray("a,,,b") << QStringLiteral("a||b");
+        // Second bytes in the lead-byte range: the comma still starts a character.
+        QTest::newRow("reading of such kana")
+            << sj(u"らりるれろ,を,名詞") << QStringLiteral("らりるれろ|を|名詞");
+        // A comma right behind a lead byte is that byte's second byte.
+        QTest::newRow("comma as a second byte")
+            << QByteArray("\x82,a,b") << sjis::decode(QByteArray("\x82,a")) + QStringLiteral("||b");
     }
     void parseDataLine() {
         QFETCH(QByteArray, line);
