@@ -205,6 +205,7 @@ void GridModel::linesChanging(Lines lines, int index, int count) {
     const bool insert = lines == Lines::InsertRows || lines == Lines::InsertCols;
     const int fixed = rows ? m_fixedRows : m_fixedCols;
     const int total = rows ? m_table->rowCount() : m_table->colCount();
+    emit shapeChanging();
     m_linesReset = index < fixed || (!insert && total - count <= fixed);
     if (m_linesReset)
         return beginResetModel();
@@ -225,18 +226,24 @@ void GridModel::linesChanging(Lines lines, int index, int count) {
 void GridModel::linesChanged(Lines lines) {
     if (std::exchange(m_linesReset, false)) {
         fitFixedToCounts();
-        return endResetModel();
+        endResetModel();
+    } else {
+        switch (lines) {
+        case Lines::InsertRows:
+            endInsertRows();
+            break;
+        case Lines::RemoveRows:
+            endRemoveRows();
+            break;
+        case Lines::InsertCols:
+            endInsertColumns();
+            break;
+        case Lines::RemoveCols:
+            endRemoveColumns();
+            break;
+        }
     }
-    switch (lines) {
-    case Lines::InsertRows:
-        return endInsertRows();
-    case Lines::RemoveRows:
-        return endRemoveRows();
-    case Lines::InsertCols:
-        return endInsertColumns();
-    case Lines::RemoveCols:
-        return endRemoveColumns();
-    }
+    emit shapeChanged();
 }
 
 } // namespace kelvari

@@ -66,6 +66,10 @@ signals:
     void rewriteEnded();
     // The table lost rows (columns) down to the header counts, which were lowered.
     void fixedCountsLowered();
+    // Around a change of the table's rows or columns: before the views hear of
+    // it (they move their current index off removed rows at once) and after.
+    void shapeChanging();
+    void shapeChanged();
 
 private:
     void listen();

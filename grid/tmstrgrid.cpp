@@ -79,6 +79,10 @@ TmStrGrid::TmStrGrid(std::shared_ptr<CellTable> table, QWidget *parent)
     connect(m_model.get(), &GridModel::rewriteStarting, this, &TmStrGrid::rewriteStarting);
     connect(m_model.get(), &GridModel::rewriteEnding, this, &TmStrGrid::rewriteEnding);
     connect(m_model.get(), &GridModel::rewriteEnded, this, &TmStrGrid::rewriteEnded);
+    // Changes of rows and columns come through the model, which tells the grid
+    // before it tells the view.
+    connect(m_model.get(), &GridModel::shapeChanging, this, &TmStrGrid::linesChanging);
+    connect(m_model.get(), &GridModel::shapeChanged, this, &TmStrGrid::linesChanged);
     connect(m_model.get(), &GridModel::fixedCountsLowered, this, [this] {
         if (!m_holdView)
             putCursorOnFirstCell();
@@ -261,15 +265,7 @@ void TmStrGrid::setTable(std::shared_ptr<CellTable> table) {
 }
 
 void TmStrGrid::listenToTable() {
-    CellTable *table = m_table.get();
-    for (const auto changing :
-         {&CellTable::rowsAboutToBeInserted, &CellTable::rowsAboutToBeRemoved,
-          &CellTable::colsAboutToBeInserted, &CellTable::colsAboutToBeRemoved})
-        connect(table, changing, this, &TmStrGrid::linesChanging);
-    for (const auto changed : {&CellTable::rowsInserted, &CellTable::rowsRemoved,
-                               &CellTable::colsInserted, &CellTable::colsRemoved})
-        connect(table, changed, this, &TmStrGrid::linesChanged);
-    connect(table, &CellTable::changed, this, &TmStrGrid::cellsChanged);
+    connect(m_table.get(), &CellTable::changed, this, &TmStrGrid::cellsChanged);
 }
 
 void TmStrGrid::rewriteStarting() {

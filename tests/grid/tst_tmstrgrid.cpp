@@ -183,6 +183,14 @@ private slots:
         grid.DeleteRows(99, 5);
         QCOMPARE(grid.Row(), 98); // the last row that is left
         QCOMPARE(grid.currentIndex().row(), 97);
+        // The current row itself removed, by the grid or by another owner of
+        // the table: the view would move its index off it, the cursor stays.
+        grid.SetRow(10);
+        grid.DeleteRows(10, 1);
+        QCOMPARE(grid.Row(), 10);
+        grid.table().removeRows(10, 2);
+        QCOMPARE(grid.Row(), 10);
+        QCOMPARE(grid.currentIndex(), grid.model()->index(9, 1));
     }
 
     void deletingTheOnlyDataRowLowersTheHeader() {
