@@ -256,8 +256,10 @@ void TmStrGrid::setTable(std::shared_ptr<CellTable> table) {
     if (!table || table == m_table)
         return;
     commitEditor(true);
-    disconnect(m_table.get(), nullptr, this, nullptr);
-    m_table = std::move(table);
+    // The old table may go with the last reference to it: only once the model
+    // has left it too.
+    const std::shared_ptr<CellTable> old = std::exchange(m_table, std::move(table));
+    disconnect(old.get(), nullptr, this, nullptr);
     m_model->setTable(*m_table);
     listenToTable();
     linesChanged();

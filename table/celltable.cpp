@@ -43,8 +43,10 @@ void CellTable::writeCells(const std::function<QRect(CellStore &)> &write) {
 
 void CellTable::changeLines(void (CellTable::*before)(int, int), void (CellTable::*after)(int, int),
                             int index, int count, const std::function<void()> &change) {
-    if (inRewrite())
-        return change();
+    if (inRewrite()) {
+        change();
+        return;
+    }
     emit(this->*before)(index, count);
     change();
     emit(this->*after)(index, count);
