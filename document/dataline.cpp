@@ -27,14 +27,20 @@ constexpr bool holdsByte(quint64 v, unsigned char b) {
     return ((x - kOnes) & ~x & kHighs) != 0;
 }
 
-// Whether the byte at `i` starts a character. A byte that cannot be a lead
-// byte ends a character (it is one, or the second byte of one), so the run of
-// lead-range bytes before `i` pairs up from its start.
-inline bool startsCharacter(const unsigned char *p, qsizetype i) {
+// Whether the last byte is a lead byte without its second byte, found from the
+// end: a byte that is no lead byte ends a character, so the run of lead-range
+// bytes after it pairs up from its start.
+bool endsInLoneLeadByte(const unsigned char *p, qsizetype n) {
     qsizetype run = 0;
-    while (run < i && sjis::isLeadByte(p[i - 1 - run]))
+    while (run < n && sjis::isLeadByte(p[n - 1 - run]))
         ++run;
-    return run % 2 == 0;
+    return run % 2 == 1;
+}
+
+// Whether the byte at `i` starts a character: the bytes before it do not end
+// in a lead byte waiting for its second byte.
+inline bool startsCharacter(const unsigned char *p, qsizetype i) {
+    return !endsInLoneLeadByte(p, i);
 }
 
 // The next byte from `i` on that may belong to a separator: a "," or the
@@ -122,16 +128,6 @@ struct FieldScan {
 
 inline bool endsTheLineOrFile(unsigned char b) {
     return b == '\r' || b == 0x1A;
-}
-
-// Whether the last byte is a lead byte without its second byte, found from the
-// end: a byte that is no lead byte ends a character, so the run of lead-range
-// bytes after it pairs up from its start.
-bool endsInLoneLeadByte(const unsigned char *p, qsizetype n) {
-    qsizetype run = 0;
-    while (run < n && sjis::isLeadByte(p[n - 1 - run]))
-        ++run;
-    return run % 2 == 1;
 }
 
 // Whether the field holds any of the bytes that matter to the scan below (the

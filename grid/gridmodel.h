@@ -39,7 +39,6 @@ public:
     void setFixedCounts(int fixedRows, int fixedCols);
     // Shows another table (a reset).
     void setTable(CellTable &table);
-    CellTable &table() const { return *m_table; }
 
     // Grid coordinates of an item, and the item of a grid cell (invalid for a
     // header cell or a cell outside the counts).

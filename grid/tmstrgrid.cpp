@@ -35,10 +35,6 @@ constexpr char16_t kCtrlC = 3;
 constexpr char16_t kCtrlV = 22;
 constexpr char16_t kCtrlX = 24;
 
-[[noreturn]] void rangeError() {
-    gridIndexOutOfRange();
-}
-
 bool hasLocalFiles(const QMimeData *mime) {
     if (!mime || !mime->hasUrls())
         return false;
@@ -179,7 +175,7 @@ int TmStrGrid::FixedCols() const {
 
 void TmStrGrid::SetFixedRows(int count) {
     if (count < 0 || count >= RowCount())
-        rangeError();
+        gridIndexOutOfRange();
     if (count == FixedRows())
         return;
     setFixedCounts(count, FixedCols());
@@ -187,7 +183,7 @@ void TmStrGrid::SetFixedRows(int count) {
 
 void TmStrGrid::SetFixedCols(int count) {
     if (count < 0 || count >= ColCount())
-        rangeError();
+        gridIndexOutOfRange();
     if (count == FixedCols())
         return;
     setFixedCounts(FixedRows(), count);
@@ -225,7 +221,7 @@ QByteArray TmStrGrid::Cells(int col, int row) const {
 
 void TmStrGrid::SetCells(int col, int row, const QByteArray &text) {
     if (col < 0 || row < 0)
-        rangeError();
+        gridIndexOutOfRange();
     m_table->setCell(col, row, text);
 }
 
@@ -237,7 +233,7 @@ int TmStrGrid::ColWidths(int col) const {
 
 void TmStrGrid::SetColWidths(int col, int width) {
     if (col < 0 || col >= ColCount())
-        rangeError();
+        gridIndexOutOfRange();
     m_colWidths.resize(static_cast<size_t>(ColCount()), kDefaultColWidth);
     m_colWidths[static_cast<size_t>(col)] = std::max(0, width);
     applyGeometry();
@@ -262,7 +258,9 @@ void TmStrGrid::setTable(std::shared_ptr<CellTable> table) {
     disconnect(old.get(), nullptr, this, nullptr);
     m_model->setTable(*m_table);
     listenToTable();
-    linesChanged();
+    fitToCounts();
+    applyGeometry();
+    syncCurrent(false);
     emit cellsChanged();
 }
 
@@ -324,9 +322,7 @@ void TmStrGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint 
 }
 
 void TmStrGrid::rewriteEnding() {
-    m_colWidths.resize(static_cast<size_t>(ColCount()), kDefaultColWidth);
-    fitHeldCounts();
-    clampCursor();
+    fitToCounts();
     m_syncingBeforeRewriteEnd = std::exchange(m_syncing, true);
 }
 
@@ -345,14 +341,14 @@ QRect TmStrGrid::Selection() const {
 
 void TmStrGrid::SetCol(int col) {
     if (col < FixedCols() || col >= ColCount())
-        rangeError();
+        gridIndexOutOfRange();
     if (col != m_col)
         moveCurrent(col, m_row, true);
 }
 
 void TmStrGrid::SetRow(int row) {
     if (row < FixedRows() || row >= RowCount())
-        rangeError();
+        gridIndexOutOfRange();
     if (row != m_row)
         moveCurrent(m_col, row, true);
 }
@@ -360,10 +356,10 @@ void TmStrGrid::SetRow(int row) {
 void TmStrGrid::SetSelection(int left, int top, int right, int bottom) {
     for (int col : {left, right})
         if (col < FixedCols() || col >= ColCount())
-            rangeError();
+            gridIndexOutOfRange();
     for (int row : {top, bottom})
         if (row < FixedRows() || row >= RowCount())
-            rangeError();
+            gridIndexOutOfRange();
     m_anchorCol = std::min(left, right);
     m_anchorRow = std::min(top, bottom);
     m_col = std::max(left, right);
@@ -519,12 +515,16 @@ void TmStrGrid::linesChanging() {
 
 void TmStrGrid::linesChanged() {
     m_syncing = m_syncingBeforeLines;
+    fitToCounts();
+    applyGeometry();
+    syncCurrent(false);
+}
+
+void TmStrGrid::fitToCounts() {
     // Column widths stay with their positions, like row heights.
     m_colWidths.resize(static_cast<size_t>(ColCount()), kDefaultColWidth);
     fitHeldCounts();
     clampCursor();
-    applyGeometry();
-    syncCurrent(false);
 }
 
 void TmStrGrid::headerSectionMoved(Qt::Orientation orientation, int, int oldVisual, int newVisual) {
@@ -581,7 +581,7 @@ void TmStrGrid::InsertRows(int index, int count) {
     if (count < 1)
         return;
     if (index < 0 || index > RowCount() || count > std::numeric_limits<int>::max() - RowCount())
-        rangeError();
+        gridIndexOutOfRange();
     // An index inside the header rows moves header rows down into the data.
     m_table->insertRows(index, count);
 }
@@ -590,7 +590,7 @@ void TmStrGrid::InsertCols(int index, int count) {
     if (count < 1)
         return;
     if (index < 0 || index > ColCount() || count > std::numeric_limits<int>::max() - ColCount())
-        rangeError();
+        gridIndexOutOfRange();
     m_table->insertCols(index, count);
 }
 
@@ -598,7 +598,7 @@ void TmStrGrid::DeleteRows(int index, int count) {
     if (count < 1)
         return;
     if (index < 0 || index > RowCount())
-        rangeError();
+        gridIndexOutOfRange();
     count = std::min(count, RowCount() - index);
     if (count == 0)
         return;
@@ -609,7 +609,7 @@ void TmStrGrid::DeleteCols(int index, int count) {
     if (count < 1)
         return;
     if (index < 0 || index > ColCount())
-        rangeError();
+        gridIndexOutOfRange();
     count = std::min(count, ColCount() - index);
     if (count == 0)
         return;
@@ -645,7 +645,7 @@ int splitInto(const QByteArray &text, const QByteArray &separator, Write write) 
 
 int TmStrGrid::ModifyRow(int row, const QByteArray &text, const QByteArray &separator) {
     if (row < 0)
-        rangeError();
+        gridIndexOutOfRange();
     int written = 0;
     m_table->writeCells([&](CellStore &table) {
         written = splitInto(text, separator,
@@ -657,7 +657,7 @@ int TmStrGrid::ModifyRow(int row, const QByteArray &text, const QByteArray &sepa
 
 int TmStrGrid::ModifyCol(int col, const QByteArray &text, const QByteArray &separator) {
     if (col < 0)
-        rangeError();
+        gridIndexOutOfRange();
     int written = 0;
     m_table->writeCells([&](CellStore &table) {
         written = splitInto(text, separator,

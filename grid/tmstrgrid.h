@@ -295,6 +295,8 @@ private:
     // the cursor and the column widths to the new counts.
     void linesChanging();
     void linesChanged();
+    // Fits the column widths, held header counts and the cursor to the counts.
+    void fitToCounts();
     // What the grid does around a rewrite of its table.
     void rewriteStarting();
     void rewriteEnding();

@@ -264,11 +264,11 @@ std::size_t PackedRow::compact(std::vector<PackedRow> &rows) {
     return total;
 }
 
-namespace {
-
-[[noreturn]] void rangeError() {
+void gridIndexOutOfRange() {
     throw AppError(QStringLiteral("Grid index out of range"));
 }
+
+namespace {
 
 std::size_t lengthBytes(std::size_t length) {
     std::size_t n = 1;
@@ -388,7 +388,7 @@ PackedRow prefixOf(std::string_view row, int col) {
 
 void checkIndex(int index) {
     if (index < 0)
-        rangeError();
+        gridIndexOutOfRange();
 }
 
 // The texts of the row numbers, made once per run of 16384 numbers when one of
@@ -657,7 +657,7 @@ void CellStore::insertRows(int index, int count) {
     if (count < 1)
         return;
     if (index < 0 || index > m_rowCount || count > std::numeric_limits<int>::max() - m_rowCount)
-        rangeError();
+        gridIndexOutOfRange();
     const int oldCount = m_rowCount;
     const int newCount = oldCount + count;
     ensureRow(newCount - 1);
@@ -685,7 +685,7 @@ void CellStore::deleteRows(int index, int count) {
     if (count < 1)
         return;
     if (index < 0 || index > m_rowCount)
-        rangeError();
+        gridIndexOutOfRange();
     count = std::min(count, m_rowCount - index);
     if (count == 0)
         return;
@@ -713,7 +713,7 @@ void CellStore::insertCols(int index, int count) {
     if (count < 1)
         return;
     if (index < 0 || index > m_colCount || count > std::numeric_limits<int>::max() - m_colCount)
-        rangeError();
+        gridIndexOutOfRange();
     if (index == 0)
         storeNumbers();
     const int oldCount = m_colCount;
@@ -739,7 +739,7 @@ void CellStore::deleteCols(int index, int count) {
     if (count < 1)
         return;
     if (index < 0 || index > m_colCount)
-        rangeError();
+        gridIndexOutOfRange();
     count = std::min(count, m_colCount - index);
     if (count == 0)
         return;
@@ -762,7 +762,7 @@ void CellStore::deleteCols(int index, int count) {
 
 void CellStore::moveRow(int from, int to) {
     if (from < 0 || to < 0 || from >= m_rowCount || to >= m_rowCount)
-        rangeError();
+        gridIndexOutOfRange();
     if (from == to)
         return;
     // A dragged row takes all its cells along.
@@ -775,7 +775,7 @@ void CellStore::moveRow(int from, int to) {
 
 void CellStore::moveCol(int from, int to) {
     if (from < 0 || to < 0 || from >= m_colCount || to >= m_colCount)
-        rangeError();
+        gridIndexOutOfRange();
     if (from == to)
         return;
     if (std::min(from, to) == 0)
@@ -801,12 +801,12 @@ namespace {
 // Checks that `order` is a permutation of 0..size-1 fitting in [first, limit).
 void checkPermutation(int first, const std::vector<int> &order, int limit) {
     if (first < 0 || static_cast<long long>(first) + static_cast<long long>(order.size()) > limit)
-        rangeError();
+        gridIndexOutOfRange();
     std::vector<bool> seen(order.size());
     for (int source : order) {
         if (source < 0 || static_cast<size_t>(source) >= order.size() ||
             seen[static_cast<size_t>(source)])
-            rangeError();
+            gridIndexOutOfRange();
         seen[static_cast<size_t>(source)] = true;
     }
 }
@@ -923,7 +923,7 @@ void CellStore::assignRows(int first, std::vector<PackedRow> rows, int widestRow
     if (count == 0)
         return;
     if (count > static_cast<std::size_t>(std::numeric_limits<int>::max() - first))
-        rangeError();
+        gridIndexOutOfRange();
     const size_t end = static_cast<size_t>(first) + count;
     if (end >= m_rows.size() && rows.capacity() >= end) {
         // The rows replace all from `first` on: take their table instead of

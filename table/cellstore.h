@@ -118,6 +118,10 @@ private:
     Head *m_d = nullptr;
 };
 
+// Thrown (AppError "Grid index out of range") for an index a table, or the
+// grid that shows it, cannot take.
+[[noreturn]] void gridIndexOutOfRange();
+
 class CellStore {
 public:
     CellStore(int colCount = 5, int rowCount = 5);

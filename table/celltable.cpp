@@ -1,15 +1,8 @@
 #include "table/celltable.h"
 
-#include "platform/errors.h"
-
 #include <algorithm>
-#include <cstdlib>
 
 namespace kelvari {
-
-void gridIndexOutOfRange() {
-    throw AppError(QStringLiteral("Grid index out of range"));
-}
 
 CellTable::CellTable(CellStore cells, QObject *parent)
     : QObject(parent), m_cells(std::move(cells)) {}

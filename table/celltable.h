@@ -21,10 +21,6 @@
 
 namespace kelvari {
 
-// Thrown (AppError "Grid index out of range") for an index a table operation
-// cannot take.
-[[noreturn]] void gridIndexOutOfRange();
-
 class CellTable : public QObject {
     Q_OBJECT
 public:

@@ -982,9 +982,11 @@ private slots:
         }
     }
 
-    void rewriteKeepsWhatWasTyped() {
-        // A sort or a load while a cell is being edited: the typed text goes
-        // into its cell before the view is reset, not into thin air.
+    // Commands change the table, which announces it; the grid only hears of
+    // it. A sort or a load while a cell is being edited: the typed text goes
+    // into its cell before the view is reset, not into thin air, and the
+    // window is told once.
+    void changesAnnouncedByTheTableReachTheGrid() {
         TmStrGrid grid;
         shapeLikeMainWindow(grid, 10);
         grid.show();
@@ -993,26 +995,6 @@ private slots:
         QTest::keyClick(&grid, Qt::Key_F2);
         QVERIFY(grid.EditorMode());
         openEditor(grid)->setText(QStringLiteral("入力中"));
-        {
-            const auto rewrite = grid.table().startRewrite();
-            QCOMPARE(grid.Cells(1, 2), sj(u"入力中"));
-            rewrite.cells().setCell(1, 3, "bulk");
-        }
-        QVERIFY(!grid.EditorMode());
-        QCOMPARE(grid.Cells(1, 2), sj(u"入力中"));
-        QCOMPARE(grid.Cells(1, 3), QByteArray("bulk"));
-    }
-
-    // Commands change the table, which announces it; the grid only hears of
-    // it: what was typed is kept, and the window is told once.
-    void changesAnnouncedByTheTableReachTheGrid() {
-        TmStrGrid grid;
-        shapeLikeMainWindow(grid, 10);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
-        grid.SetRow(2);
-        QTest::keyClick(&grid, Qt::Key_F2);
-        openEditor(grid)->setText(QStringLiteral("入力中"));
         QSignalSpy changed(&grid, &TmStrGrid::cellsChanged);
         QSignalSpy replaced(&grid.table(), &CellTable::reset);
         GridModel &model = grid.gridModel();
@@ -1020,8 +1002,11 @@ private slots:
             const auto rewrite = grid.table().startRewrite();
             QCOMPARE(grid.Cells(1, 2), sj(u"入力中"));
             rewrite.cells().setRowCount(20);
+            rewrite.cells().setCell(1, 3, "rewritten");
         }
         QVERIFY(!grid.EditorMode());
+        QCOMPARE(grid.Cells(1, 2), sj(u"入力中"));
+        QCOMPARE(grid.Cells(1, 3), QByteArray("rewritten"));
         QCOMPARE(grid.RowCount(), 20);
         QCOMPARE(changed.count(), 2); // the typed cell, then the rewrite once
         QCOMPARE(replaced.count(), 1);
