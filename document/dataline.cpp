@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <optional>
 
 namespace kelvari {
 namespace {
@@ -27,20 +26,10 @@ constexpr bool holdsByte(quint64 v, unsigned char b) {
     return ((x - kOnes) & ~x & kHighs) != 0;
 }
 
-// Whether the last byte is a lead byte without its second byte, found from the
-// end: a byte that is no lead byte ends a character, so the run of lead-range
-// bytes after it pairs up from its start.
-bool endsInLoneLeadByte(const unsigned char *p, qsizetype n) {
-    qsizetype run = 0;
-    while (run < n && sjis::isLeadByte(p[n - 1 - run]))
-        ++run;
-    return run % 2 == 1;
-}
-
 // Whether the byte at `i` starts a character: the bytes before it do not end
 // in a lead byte waiting for its second byte.
 inline bool startsCharacter(const unsigned char *p, qsizetype i) {
-    return !endsInLoneLeadByte(p, i);
+    return !sjis::endsInLoneLeadByte(QByteArrayView(p, i));
 }
 
 // The next byte from `i` on that may belong to a separator: a "," or the
@@ -191,39 +180,27 @@ inline qsizetype quoteLength(char c) {
     return (c == '\'' || c == '"') ? 1 : 2;
 }
 
-} // namespace
-
-namespace {
-
 // Most lines hold two commas and no byte of a "、": the separators are then
-// found with memchr, without a walk over the characters.
-std::optional<DataLineFields> parsePlainDataLine(QByteArrayView line) {
-    const auto *bytes = reinterpret_cast<const unsigned char *>(line.data());
-    const auto find = [](QByteArrayView text, char c) -> qsizetype {
-        const void *at =
-            text.isEmpty() ? nullptr : std::memchr(text.data(), c, size_t(text.size()));
-        return at ? static_cast<const char *>(at) - text.data() : -1;
+// found with memchr, without a walk over the characters. With a third comma
+// the word would be quoted, and the careful walk takes the quotes off.
+bool parsePlainDataLine(QByteArrayView line, DataLineFields &fields) {
+    const auto find = [&line](char c, qsizetype from) -> qsizetype {
+        const void *at = from >= line.size()
+                             ? nullptr
+                             : std::memchr(line.data() + from, c, size_t(line.size() - from));
+        return at ? static_cast<const char *>(at) - line.data() : -1;
     };
-    const qsizetype first = find(line, ',');
-    if (first < 0 || find(line, '\x41') >= 0 || !startsCharacter(bytes, first))
-        return std::nullopt;
-    QByteArrayView rest = line.sliced(first + 1);
-    if (!rest.isEmpty() && (rest.back() == '*' || rest.back() == '$'))
-        rest.chop(1);
-    // Exactly one more comma: with another between the two, the word would be
-    // quoted, and the careful walk takes the quotes off.
-    const qsizetype last = find(rest, ',');
-    if (last < 0 || find(rest.sliced(last + 1), ',') >= 0 ||
-        !startsCharacter(bytes + first + 1, last))
-        return std::nullopt;
-    return DataLineFields{line.first(first), rest.first(last), rest.sliced(last + 1)};
+    const qsizetype first = find(',', 0);
+    if (first < 0 || find('\x41', 0) >= 0)
+        return false;
+    const qsizetype second = find(',', first + 1);
+    if (second < 0 || find(',', second + 1) >= 0)
+        return false;
+    return splitAtTwoCommas(line, first, second, fields);
 }
 
-} // namespace
-
-DataLineFields ParseDataLine(QByteArrayView line) {
-    if (const std::optional<DataLineFields> plain = parsePlainDataLine(line))
-        return *plain;
+// Any line: each character is looked at, quotes are taken off a quoted word.
+DataLineFields parseCarefully(QByteArrayView line) {
     DataLineFields fields;
     const Separator first = firstSeparator(line);
     QByteArrayView rest = line;
@@ -255,6 +232,15 @@ DataLineFields ParseDataLine(QByteArrayView line) {
     return fields;
 }
 
+} // namespace
+
+DataLineFields ParseDataLine(QByteArrayView line) {
+    DataLineFields fields;
+    if (!parsePlainDataLine(line, fields))
+        fields = parseCarefully(line);
+    return fields;
+}
+
 DataLineFault dataLineFault(QByteArrayView reading, QByteArrayView word,
                             QByteArrayView partOfSpeech) {
     if (reading.isEmpty() && word.isEmpty() && partOfSpeech.isEmpty())
@@ -264,9 +250,7 @@ DataLineFault dataLineFault(QByteArrayView reading, QByteArrayView word,
         !partOfSpeech.isEmpty() && (partOfSpeech.back() == '*' || partOfSpeech.back() == '$');
     if (!hasNotableByte(reading) && !hasNotableByte(word) && !hasNotableByte(partOfSpeech)) {
         // No line end, separator or comma: only the ends of the fields may be at fault.
-        const auto endsInLone = [](QByteArrayView v) {
-            return endsInLoneLeadByte(reinterpret_cast<const unsigned char *>(v.data()), v.size());
-        };
+        const auto endsInLone = [](QByteArrayView v) { return sjis::endsInLoneLeadByte(v); };
         if (readingIsComment)
             return DataLineFault::CommentMark;
         if (markerEnds)

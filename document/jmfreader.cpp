@@ -1,6 +1,7 @@
 #include "document/jmfreader.h"
 
 #include "document/fileio.h"
+#include "document/linemarks.h"
 #include "platform/errors.h"
 #include "platform/sjis.h"
 #include "platform/textcodec.h"
@@ -97,8 +98,9 @@ private:
 // Cuts a file's bytes, as they come piece by piece, into lines: a line ends at
 // CR, an LF right after the CR belongs to the line end, a bare LF is part of the
 // line, and a Ctrl-Z byte ends the file. Each line goes to `onLine` (called as
-// bool(QByteArrayView), inlined: a list has a million lines), which returns
-// false when it wants no more.
+// bool(QByteArrayView, const LineCommas *), inlined: a list has a million
+// lines), with the commas found on the way (none for a line that began in an
+// earlier piece); it returns false when it wants no more.
 template <typename LineSink> class JmfLines {
 public:
     explicit JmfLines(LineSink onLine) : m_onLine(std::move(onLine)) {}
@@ -113,38 +115,53 @@ public:
             data = data.first(static_cast<const char *>(eof) - data.data());
             m_ended = true;
         }
-        qsizetype i = 0;
+        qsizetype lineStart = 0;
         if (m_crPending && !data.isEmpty()) {
             m_crPending = false;
             if (data[0] == '\n')
-                i = 1;
+                lineStart = 1;
         }
         const char *bytes = data.data();
-        while (i < data.size() && !m_stopped) {
-            const auto *cr =
-                static_cast<const char *>(std::memchr(bytes + i, '\r', size_t(data.size() - i)));
-            if (!cr) {
-                m_pending.append(data.sliced(i));
-                // A first line longer than the marker (after a byte-order mark) decides already.
-                if (m_lines == 0 && m_pending.size() > kUtf8BomLength + kMarkerLength)
-                    line(m_pending);
+        const qsizetype n = data.size();
+        LineCommas commas;
+        linemarks::forEach(bytes, lineStart, n, [&](qsizetype at) {
+            switch (bytes[at]) {
+            case ',':
+                if (commas.count == 0)
+                    commas.first = at - lineStart;
+                else if (commas.count == 1)
+                    commas.second = at - lineStart;
+                ++commas.count;
+                return true;
+            case '\r':
                 break;
+            default:
+                commas.holdsByte41 = true;
+                return true;
             }
-            const QByteArrayView piece(bytes + i, cr - (bytes + i));
+            const QByteArrayView text(bytes + lineStart, at - lineStart);
             if (m_pending.isEmpty()) {
-                line(piece);
+                line(text, &commas);
             } else {
-                m_pending.append(piece);
-                line(m_pending);
+                m_pending.append(text);
+                line(m_pending, nullptr);
                 m_pending.clear();
             }
-            i = cr - bytes + 1;
-            if (i < data.size()) {
-                if (bytes[i] == '\n')
-                    ++i;
+            commas = LineCommas();
+            lineStart = at + 1;
+            if (lineStart < n) {
+                if (bytes[lineStart] == '\n')
+                    ++lineStart;
             } else {
                 m_crPending = true;
             }
+            return !m_stopped;
+        });
+        if (!m_stopped && lineStart < n) {
+            m_pending.append(data.sliced(lineStart));
+            // A first line longer than the marker (after a byte-order mark) decides already.
+            if (m_lines == 0 && m_pending.size() > kUtf8BomLength + kMarkerLength)
+                line(m_pending, nullptr);
         }
         return !m_ended && !m_stopped;
     }
@@ -152,13 +169,13 @@ public:
     // The last line needs no line end; an empty file still has its (empty) first line.
     void finish() {
         if (!m_stopped && (!m_pending.isEmpty() || m_lines == 0))
-            line(m_pending);
+            line(m_pending, nullptr);
     }
 
 private:
-    void line(QByteArrayView text) {
+    void line(QByteArrayView text, const LineCommas *commas) {
         ++m_lines;
-        m_stopped = !m_onLine(text);
+        m_stopped = !m_onLine(text, commas);
     }
 
     LineSink m_onLine;
@@ -201,7 +218,7 @@ public:
     }
 
 private:
-    bool line(QByteArrayView text) {
+    bool line(QByteArrayView text, const LineCommas *commas) {
         if (!m_firstLineSeen) {
             m_firstLineSeen = true;
             m_content.m_accepted = isMarkerLine(text);
@@ -223,9 +240,13 @@ private:
             return true;
         }
         checkLineLength(text);
-        const DataLineFields f = ParseDataLine(text);
+        DataLineFields f;
+        if (!commas || !isPlainLine(*commas) ||
+            !splitAtTwoCommas(text, commas->first, commas->second, f))
+            f = ParseDataLine(text);
         if (m_onRow) {
-            m_onRow(f);
+            // A copy: with its address never taken, `f` stays in registers.
+            m_onRow(DataLineFields(f));
             return true;
         }
         // Column 0 stays empty: a word list numbers its rows by their places.
@@ -236,7 +257,9 @@ private:
 
     struct LineSink {
         JmfParser *parser;
-        bool operator()(QByteArrayView text) const { return parser->line(text); }
+        bool operator()(QByteArrayView text, const LineCommas *commas) const {
+            return parser->line(text, commas);
+        }
     };
 
     RowSink m_onRow;
@@ -262,7 +285,7 @@ Utf8Conversion convertUtf8WordList(QByteArrayView bytes) {
     QByteArray converted;
     converted.reserve(bytes.size());
     int number = 0;
-    JmfLines lines([&](QByteArrayView line) -> bool {
+    JmfLines lines([&](QByteArrayView line, const LineCommas *) -> bool {
         ++number;
         // The whole file was found to be valid UTF-8 before it was offered for conversion.
         const QString text = decodeStrict(line, TextEncoding::Utf8).value_or(QString());
@@ -285,7 +308,7 @@ QString formatSkippedLine(const Utf8SkippedLine &line) {
 }
 
 DataLineFields JmfContent::row(qsizetype index) const {
-    const PackedRow &r = m_rows[size_t(index)];
+    const PackedRow &r = m_rows[size_t(index) + 1];
     const auto field = [&r](int col) {
         const std::string_view cell = CellStore::cellOf(r, col);
         return QByteArrayView(cell.data(), qsizetype(cell.size()));

@@ -27,12 +27,15 @@ public:
     // The text of the last comment line; none when the file has no comment line.
     const std::optional<QByteArray> &comment() const { return m_comment; }
 
-    qsizetype rowCount() const { return qsizetype(m_rows.size()); }
+    qsizetype rowCount() const { return qsizetype(m_rows.size()) - 1; }
     // Views into the rows, valid while this object lives.
     DataLineFields row(qsizetype index) const;
-    // The rows as grid rows 1, 2, ... of an opened list (column 0 empty, then
-    // reading, word and part of speech), taken out of this object.
-    std::vector<PackedRow> takePackedRows() { return std::move(m_rows); }
+    // The rows as a grid's rows of an opened list, taken out of this object:
+    // row 0 empty (room for the title row, which is not the file's), then rows
+    // 1, 2, ... (column 0 empty, then reading, word and part of speech).
+    std::vector<PackedRow> takeGridRows() {
+        return std::exchange(m_rows, std::vector<PackedRow>(1));
+    }
 
 private:
     friend class JmfParser;
@@ -40,7 +43,7 @@ private:
     bool m_accepted = false;
     bool m_savedAsUtf8 = false;
     std::optional<QByteArray> m_comment;
-    std::vector<PackedRow> m_rows;
+    std::vector<PackedRow> m_rows = std::vector<PackedRow>(1); // from grid row 0 on
 };
 
 // The message shown for a file that is not a word list.

@@ -33,7 +33,7 @@ LoadResult applyWordList(CellStore &cells, JmfContent content, LoadMode mode, in
     if (first == 0 && colCount <= WordColumn::Count) {
         // The grid takes the file's rows as they are, the reader's room for
         // more included; their numbers come from their places.
-        cells.assignRows(1, content.takePackedRows(), WordColumn::Count);
+        cells.assignRowsInPlace(1, content.takeGridRows(), WordColumn::Count);
     } else {
         cells.reserveRows(std::max(newCount, oldCount) + 1);
         std::vector<QByteArrayView> fields;

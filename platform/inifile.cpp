@@ -60,7 +60,7 @@ std::optional<QByteArray> lookup(const QByteArray &bytes, const QByteArray &sect
             continue;
         QByteArrayView value = trimmedBlanks(line.sliced(equals + 1));
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-            value.back() == value.front() && !regfile::endsInLoneLeadByte(value.chopped(1)))
+            value.back() == value.front() && !sjis::endsInLoneLeadByte(value.chopped(1)))
             value = value.sliced(1, value.size() - 2);
         return value.toByteArray();
     }

@@ -99,7 +99,7 @@ void appendQuoted(QByteArray &out, QByteArrayView text) {
 // no line breaks or zero bytes, and no lead byte that would swallow the quote.
 bool quotable(QByteArrayView text) {
     return !text.contains('\n') && !text.contains('\r') && !text.contains('\0') &&
-           !endsInLoneLeadByte(text);
+           !sjis::endsInLoneLeadByte(text);
 }
 
 bool isTextType(RegType type) {
@@ -376,20 +376,6 @@ bool namesEqual(QByteArrayView a, QByteArrayView b) {
     return true;
 }
 
-bool endsInLoneLeadByte(QByteArrayView text) {
-    qsizetype i = 0;
-    while (i < text.size()) {
-        if (sjis::isLeadByte(text[i])) {
-            if (i + 1 >= text.size())
-                return true;
-            i += 2;
-        } else {
-            ++i;
-        }
-    }
-    return false;
-}
-
 std::optional<QList<QByteArray>> splitKeyPath(QByteArrayView path) {
     QList<QByteArray> parts;
     QByteArray current;
@@ -424,7 +410,7 @@ std::optional<QList<QByteArray>> splitKeyPath(QByteArrayView path) {
 }
 
 bool isValidValueName(QByteArrayView name) {
-    return !hasControlByte(name) && !endsInLoneLeadByte(name);
+    return !hasControlByte(name) && !sjis::endsInLoneLeadByte(name);
 }
 
 bool parse(const QByteArray &bytes, QByteArrayView rootName, Key &root, ParseError *error) {

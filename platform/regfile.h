@@ -41,9 +41,6 @@ bool namesEqual(QByteArrayView a, QByteArrayView b);
 bool isBlank(char c);
 QByteArrayView trimmedBlanks(QByteArrayView text);
 
-// True when the text ends with a lead byte that has no second byte.
-bool endsInLoneLeadByte(QByteArrayView text);
-
 // Splits a key path at "\" (never at the second byte of a double-byte character).
 // Leading and trailing separators are ignored. Empty components, control
 // characters, a dangling lead byte and paths deeper than kMaxDepth give nullopt.

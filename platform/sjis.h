@@ -28,8 +28,15 @@ constexpr bool isTrailByte(char byte) {
     return isTrailByte(static_cast<unsigned char>(byte));
 }
 
-// True when the last byte is a lead byte without its second byte.
-bool endsInLoneLeadByte(QByteArrayView bytes);
+// True when the last byte is a lead byte without its second byte. Found from
+// the end: a byte that is no lead byte ends a character, so the run of
+// lead-range bytes after it pairs up from its start.
+inline bool endsInLoneLeadByte(QByteArrayView bytes) {
+    qsizetype run = 0;
+    while (run < bytes.size() && isLeadByte(bytes[bytes.size() - 1 - run]))
+        ++run;
+    return run % 2 == 1;
+}
 
 // CP932 bytes to text for display. Bytes that are not valid Shift-JIS become
 // U+FFFD; the stored bytes themselves are never replaced by this.

@@ -617,15 +617,6 @@ char16_t tableForm(char16_t c) {
     }
 }
 
-bool endsInLoneLeadByte(QByteArrayView bytes) {
-    if (bytes.isEmpty() || !isLeadByte(bytes.back()))
-        return false;
-    qsizetype i = 0;
-    while (i < bytes.size())
-        i += isLeadByte(bytes[i]) ? 2 : 1;
-    return i > bytes.size();
-}
-
 QString decode(QByteArrayView bytes) {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);

@@ -349,10 +349,47 @@ inline void copyCell(char *out, const char *from, std::size_t n) {
     }
 }
 
+// Whether the cells follow one another in one text, one separator byte apart
+// (the fields of a data line), each short enough for a length of one byte.
+template <typename Iter> bool isOneSpan(Iter begin, Iter end) {
+    const char *next = toView(*begin).data();
+    for (Iter it = begin; it != end; ++it) {
+        const std::string_view cell = toView(*it);
+        if (cell.data() != next || cell.size() >= 0x80)
+            return false;
+        next = cell.data() + cell.size() + 1;
+    }
+    return true;
+}
+
+// Packs a row whose cells from `span` on are one span (isOneSpan), after empty
+// cells: their bytes go over in one copy, and each cell's length byte over the
+// separator before it. A million loaded lines are packed so.
+template <typename Iter> PackedRow packSpan(Iter begin, Iter span, Iter end) {
+    const auto leadingEmpty = static_cast<size_t>(std::distance(begin, span));
+    const char *from = toView(*span).data();
+    const std::string_view last = toView(*std::prev(end));
+    const auto bytes = static_cast<size_t>(last.data() + last.size() - from);
+    return PackedRow::build(leadingEmpty + 1 + bytes, [&](char *out) {
+        std::memset(out, 0, leadingEmpty);
+        out += leadingEmpty;
+        std::memcpy(out + 1, from, bytes);
+        for (Iter it = span; it != end; ++it) {
+            const std::string_view cell = toView(*it);
+            out[cell.data() - from] = static_cast<char>(cell.size());
+        }
+    });
+}
+
 // Packs any sequence of cells straight into the row's one allocation.
 template <typename Iter> PackedRow packRange(Iter begin, Iter end) {
     while (begin != end && toView(*std::prev(end)).empty())
         --end;
+    Iter span = begin;
+    while (span != end && toView(*span).empty())
+        ++span;
+    if (span != end && isOneSpan(span, end))
+        return packSpan(begin, span, end);
     size_t size = 0;
     for (Iter it = begin; it != end; ++it) {
         const size_t length = toView(*it).size();
@@ -926,14 +963,32 @@ void CellStore::assignRows(int first, std::vector<PackedRow> rows, int widestRow
         gridIndexOutOfRange();
     const size_t end = static_cast<size_t>(first) + count;
     if (end >= m_rows.size() && rows.capacity() >= end) {
-        // The rows replace all from `first` on: take their table instead of
-        // moving a million rows into this one (and touching its fresh memory).
+        // The rows replace all from `first` on: room in front, and this store
+        // takes their table (see assignRowsInPlace).
         rows.insert(rows.begin(), static_cast<size_t>(first), PackedRow());
-        std::move(m_rows.begin(), m_rows.begin() + first, rows.begin());
+        assignRowsInPlace(first, std::move(rows), widestRow);
+        return;
+    }
+    ensureRow(first + static_cast<int>(count) - 1);
+    std::move(rows.begin(), rows.end(), m_rows.begin() + first);
+    if (widestRow > m_colCount)
+        m_hasOutsideCols = true;
+}
+
+void CellStore::assignRowsInPlace(int first, std::vector<PackedRow> rows, int widestRow) {
+    checkIndex(first);
+    if (rows.size() <= static_cast<size_t>(first))
+        return;
+    if (rows.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+        gridIndexOutOfRange();
+    if (rows.size() >= m_rows.size()) {
+        // Take their table instead of moving a million rows into this one
+        // (and touching its fresh memory); the rows before `first` go over.
+        const size_t kept = std::min(static_cast<size_t>(first), m_rows.size());
+        std::move(m_rows.begin(), m_rows.begin() + static_cast<std::ptrdiff_t>(kept), rows.begin());
         m_rows.swap(rows);
     } else {
-        ensureRow(first + static_cast<int>(count) - 1);
-        std::move(rows.begin(), rows.end(), m_rows.begin() + first);
+        std::move(rows.begin() + first, rows.end(), m_rows.begin() + first);
     }
     if (widestRow > m_colCount)
         m_hasOutsideCols = true;

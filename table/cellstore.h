@@ -192,6 +192,10 @@ public:
     // Puts the rows at first, first + 1, ... without reading them: `widestRow`
     // is the most cells any of them holds.
     void assignRows(int first, std::vector<PackedRow> rows, int widestRow);
+    // The same for rows[first], rows[first + 1], ...: the entries before
+    // `first` are room only, so that a whole new table (a loaded file) is taken
+    // over without moving a row.
+    void assignRowsInPlace(int first, std::vector<PackedRow> rows, int widestRow);
     void reserveRows(int rows);
     // Takes over a whole new set of rows (a loaded file) without copying them:
     // RowCount becomes their number (at least 1) and ColCount colCount, which no

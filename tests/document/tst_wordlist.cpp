@@ -211,14 +211,27 @@ private slots:
         // A comma right behind a lead byte is that byte's second byte.
         QTest::newRow("comma as a second byte")
             << QByteArray("\x82,a,b") << sjis::decode(QByteArray("\x82,a")) + QStringLiteral("||b");
+        QTest::newRow("ascii A") << QByteArray("a,A,b") << QStringLiteral("a|A|b");
+        // Past 64 bytes, and a reading of only lead-range bytes ("も" is 82 E0).
+        const QString mo(40, u'も');
+        QTest::newRow("long reading")
+            << sj(mo + QStringLiteral(",単語,名詞")) << mo + QStringLiteral("|単語|名詞");
+        QTest::newRow("comma as a second byte far in")
+            << QByteArray(70, 'x') + "\x82,a,b"
+            << QString(70, u'x') + sjis::decode(QByteArray("\x82,a")) + QStringLiteral("||b");
     }
     void parseDataLine() {
         QFETCH(QByteArray, line);
         QFETCH(QString, expected);
-        const DataLineFields f = ParseDataLine(line);
-        QCOMPARE(sjis::decode(f.reading) + u'|' + sjis::decode(f.word) + u'|' +
-                     sjis::decode(f.partOfSpeech),
-                 expected);
+        const auto text = [](const DataLineFields &f) {
+            return sjis::decode(f.reading) + u'|' + sjis::decode(f.word) + u'|' +
+                   sjis::decode(f.partOfSpeech);
+        };
+        QCOMPARE(text(ParseDataLine(line)), expected);
+        // The reader finds the commas on its way through the file: the same fields.
+        const JmfContent read = parseJmf("!!DICUT10\r\n" + line + "\r\n");
+        QCOMPARE(read.rowCount(), 1);
+        QCOMPARE(text(read.row(0)), expected);
     }
 
     void formatDataLine_data() {

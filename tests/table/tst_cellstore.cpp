@@ -300,6 +300,20 @@ private slots:
         QCOMPARE(CellStore::cellOf(packed, 2), std::string_view(sj(u"語").constData(), 2));
         QVERIFY(CellStore::cellOf(packed, 7).empty());
         QVERIFY(CellStore::packRow({"", ""}).empty());
+        // Cells that lie in one text a byte apart (a data line's fields) are
+        // packed in one copy: the same row as from cells apart.
+        for (const qsizetype wordLength : {127, 128}) {
+            const QByteArray line = "ab," + QByteArray(wordLength, 'w') + ",,p";
+            const QByteArrayView v(line);
+            const QByteArrayView reading = v.first(2), word = v.sliced(3, wordLength),
+                                 empty = v.sliced(4 + wordLength, 0), last = v.last(1);
+            const PackedRow adjacent =
+                CellStore::packRow({QByteArrayView(), reading, word, empty, last});
+            const PackedRow apart = CellStore::packRow(
+                {QByteArray(), reading.toByteArray(), word.toByteArray(), QByteArray(), "p"});
+            QCOMPARE(adjacent.view(), apart.view());
+            QCOMPARE(CellStore::cellOf(adjacent, 2).size(), size_t(wordLength));
+        }
         CellStore store(3, 2);
         store.setPackedRow(1, packed);
         QCOMPARE(store.cell(2, 1), sj(u"語"));
