@@ -1,6 +1,7 @@
 // Word-list throughput on a million entries: load (read, parse, fill the grid,
-// record the document's snapshot), the full grammar check, the modified test and
-// save, against raw baselines measured in the same run. Prints one JSON object last.
+// record the document's snapshot, whose rows are copied at the first change),
+// the full grammar check, the modified test, the first change and save, against
+// raw baselines measured in the same run. Prints one JSON object last.
 
 #include "bench/benchsupport.h"
 #include "check/grammarcheck.h"
@@ -12,6 +13,7 @@
 #include "document/wordlist.h"
 #include "grid/tmstrgrid.h"
 #include "platform/sjis.h"
+#include "table/celltable.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -191,11 +193,24 @@ int main(int argc, char *argv[]) {
     const double saveMs = save.ms, saveCpu = save.cpuMs;
     const double baselineWriteMs = baselineWrite.ms, baselineWriteCpu = baselineWrite.cpuMs;
 
+    // The snapshot's rows are copied when the table is first about to change,
+    // not at the load: the first edit pays for them once.
+    t.restart();
+    cpu = cpuNowMs();
+    document.table().setCell(WordColumn::Word, 1, "x");
+    const double firstChangeMs = ms(t);
+    const double firstChangeCpu = cpuNowMs() - cpu;
+    t.restart();
+    cpu = cpuNowMs();
+    const bool modifiedAfterChange = document.IsDocumentModified(document.cells(), comment);
+    const double modifiedAfterChangeMs = ms(t);
+
     std::printf("rows loaded %d, grid rows %d, baseline lines %lld, report lines %lld, "
-                "errors %s, modified %s, saved %lld bytes\n",
+                "errors %s, modified %s (after a change %s), saved %lld bytes\n",
                 loaded.lastRow, grid.RowCount(), static_cast<long long>(baselineLines),
                 static_cast<long long>(report.lines.size()), report.errorsFound ? "yes" : "no",
-                modified ? "yes" : "no", static_cast<long long>(saved.size()));
+                modified ? "yes" : "no", modifiedAfterChange ? "yes" : "no",
+                static_cast<long long>(saved.size()));
     std::printf(
         "{\"entries\": %d, \"file_mb\": %.1f, \"load_via\": \"the document table's rewrite\", "
         "\"load_ms\": %.1f, \"load_read_parse_ms\": %.1f, \"load_fill_ms\": %.1f, "
@@ -206,10 +221,13 @@ int main(int argc, char *argv[]) {
         "\"load_ratio\": %.2f, \"save_ratio\": %.2f, \"load_cpu_ms\": %.1f, "
         "\"check_cpu_ms\": %.1f, \"modified_cpu_ms\": %.1f, \"save_cpu_ms\": %.1f, "
         "\"baseline_read_cpu_ms\": %.1f, \"baseline_write_cpu_ms\": %.1f, "
+        "\"first_change_ms\": %.1f, \"first_change_cpu_ms\": %.1f, "
+        "\"modified_after_change_ms\": %.1f, "
         "\"write_runs\": %d, \"write_synced\": true, \"load_average\": %.2f}\n",
         kEntries, double(fileBytes) / (1024.0 * 1024.0), loadMs, parseMs, fillMs, snapshotMs,
         checkMs, modifiedMs, saveMs, parseCpu, fillCpu, snapshotCpu, peakRssMb(), baselineRead,
         baselineWriteMs, loadMs / baselineRead, saveMs / baselineWriteMs, loadCpu, checkCpu,
-        modifiedCpu, saveCpu, baselineReadCpu, baselineWriteCpu, kWriteRuns, loadAverage());
+        modifiedCpu, saveCpu, baselineReadCpu, baselineWriteCpu, firstChangeMs, firstChangeCpu,
+        modifiedAfterChangeMs, kWriteRuns, loadAverage());
     return 0;
 }

@@ -7,7 +7,14 @@
 namespace kelvari {
 
 DocumentModel::DocumentModel(QObject *parent)
-    : QObject(parent), m_table(std::make_shared<CellTable>()) {}
+    : QObject(parent), m_table(std::make_shared<CellTable>()) {
+    connect(m_table.get(), &CellTable::aboutToChange, this, [this] {
+        if (m_snapshotOfTableAsItIs) {
+            m_snapshot = DocumentSnapshot::record(m_table->cells(), *m_snapshotOfTableAsItIs);
+            m_snapshotOfTableAsItIs.reset();
+        }
+    });
+}
 
 DocumentModel::~DocumentModel() = default;
 
@@ -62,16 +69,30 @@ void DocumentModel::RecordSnapshot(const CellStore &cells, const QString &commen
     } catch (const AppError &) {
         // Such a comment never matches (see IsDocumentModified): it is still to be dealt with.
     }
-    m_snapshot = DocumentSnapshot::record(cells, comment);
+    if (&cells == &m_table->cells()) {
+        m_snapshot = DocumentSnapshot();
+        m_snapshotOfTableAsItIs = comment;
+    } else {
+        m_snapshotOfTableAsItIs.reset();
+        m_snapshot = DocumentSnapshot::record(cells, comment);
+    }
 }
 
 void DocumentModel::ClearSnapshot() {
+    m_snapshotOfTableAsItIs.reset();
     m_snapshot = DocumentSnapshot();
 }
 
 bool DocumentModel::IsDocumentModified(const CellStore &cells, const QString &commentText) const {
     try {
-        return m_snapshot.isModified(cells, commentBytes(commentText));
+        const QByteArray comment = commentBytes(commentText);
+        if (m_snapshotOfTableAsItIs) {
+            if (&cells == &m_table->cells())
+                return comment != *m_snapshotOfTableAsItIs;
+            return DocumentSnapshot::record(m_table->cells(), *m_snapshotOfTableAsItIs)
+                .isModified(cells, comment);
+        }
+        return m_snapshot.isModified(cells, comment);
     } catch (const AppError &) {
         return true;
     }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace kelvari {
 
@@ -71,6 +72,9 @@ public:
     QByteArray commentBytes(const QString &text) const;
 
     // --- modified test ---
+    // Records `cells` and the comment as the state a save or load left. For
+    // the document's own table the rows are copied only when the table is
+    // about to change: a loaded million rows cost nothing until the first edit.
     void RecordSnapshot(const CellStore &cells, const QString &commentText);
     // The empty document: a new document counts as unchanged.
     void ClearSnapshot();
@@ -103,6 +107,9 @@ private:
     bool m_openedFromHistory = false;
     bool m_conversionEnabled = true;
     DocumentSnapshot m_snapshot;
+    // Set while the snapshot is the table as it stands, with this comment: its
+    // rows are still to be copied (RecordSnapshot).
+    std::optional<QByteArray> m_snapshotOfTableAsItIs;
     QByteArray m_loadedComment;
     QString m_loadedCommentText;
     RecentFiles m_history;

@@ -9,6 +9,11 @@ CellTable::CellTable(CellStore cells, QObject *parent)
 
 CellTable::~CellTable() = default;
 
+void CellTable::aboutToWrite() {
+    if (!inRewrite())
+        emit aboutToChange();
+}
+
 void CellTable::announced() {
     ++m_changeCount;
     emit changed();
@@ -24,11 +29,13 @@ void CellTable::announceCells(const QRect &area) {
 // -------------------------------------------------------------------- cells
 
 void CellTable::setCell(int col, int row, QByteArrayView text) {
+    aboutToWrite();
     m_cells.setCell(col, row, text);
     announceCells(QRect(col, row, 1, 1));
 }
 
 void CellTable::writeCells(const std::function<QRect(CellStore &)> &write) {
+    aboutToWrite();
     announceCells(write(m_cells));
 }
 
@@ -40,6 +47,7 @@ void CellTable::changeLines(void (CellTable::*before)(int, int), void (CellTable
         change();
         return;
     }
+    emit aboutToChange();
     emit(this->*before)(index, count);
     change();
     emit(this->*after)(index, count);
@@ -89,6 +97,7 @@ void CellTable::removeCols(int index, int count) {
 }
 
 void CellTable::moveRow(int from, int to) {
+    aboutToWrite();
     m_cells.moveRow(from, to);
     if (inRewrite())
         return;
@@ -97,6 +106,7 @@ void CellTable::moveRow(int from, int to) {
 }
 
 void CellTable::moveCol(int from, int to) {
+    aboutToWrite();
     m_cells.moveCol(from, to);
     if (inRewrite())
         return;
@@ -114,8 +124,10 @@ void CellTable::rewrite(const std::function<void(CellStore &)> &change) {
 void CellTable::beginRewrite() {
     // Announced before the depth goes up: what a listener writes now (an
     // editor's text) is a change of its own, seen as such.
-    if (m_rewriteDepth == 0)
+    if (m_rewriteDepth == 0) {
+        emit aboutToChange();
         emit aboutToBeReset();
+    }
     ++m_rewriteDepth;
 }
 

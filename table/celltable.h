@@ -78,6 +78,10 @@ public:
     quint64 changeCount() const { return m_changeCount; }
 
 signals:
+    // Before every change announced below, while the table is still as it
+    // was (before the rows signals, before aboutToBeReset). A listener may
+    // read the table, and must not change it.
+    void aboutToChange();
     // Before and after a change of rows (columns), in table indexes. A
     // listener may read the table on both sides of the change, and must not
     // change it.
@@ -102,6 +106,7 @@ signals:
     void changed();
 
 private:
+    void aboutToWrite(); // aboutToChange, unless a rewrite covers the change
     void beginRewrite();
     void endRewrite();
     // Runs `change`, which inserts or removes lines, between the two signals

@@ -4,6 +4,7 @@
 #include "document/documentmodel.h"
 #include "platform/errors.h"
 #include "platform/sjis.h"
+#include "table/celltable.h"
 #include "tests/document/wordlisttestutil.h"
 
 #include <QSignalSpy>
@@ -154,6 +155,29 @@ private slots:
         QVERIFY(model.IsDocumentModified(cells, QStringLiteral("€")));
         model.ClearSnapshot();
         QVERIFY(!model.IsDocumentModified(wordGrid({}, 101), QString()));
+    }
+
+    // The document's own table is copied for the snapshot only when it is about
+    // to change: the rows it held then are what later states are compared with.
+    void tableSnapshotKeepsTheRowsOfBeforeTheFirstChange() {
+        DocumentModel model;
+        CellTable &table = model.table();
+        table.rewrite([](CellStore &cells) { cells = wordGrid({QStringLiteral("a|b|c")}, 10); });
+        model.RecordSnapshot(model.cells(), QStringLiteral("memo"));
+        QVERIFY(!model.IsDocumentModified(model.cells(), QStringLiteral("memo")));
+        QVERIFY(model.IsDocumentModified(model.cells(), QStringLiteral("memo2")));
+        // Another grid is compared with the table as it was recorded.
+        QVERIFY(!model.IsDocumentModified(wordGrid({QStringLiteral("a|b|c")}, 5),
+                                          QStringLiteral("memo")));
+        QVERIFY(model.IsDocumentModified(wordGrid({QStringLiteral("a|x|c")}, 5),
+                                         QStringLiteral("memo")));
+
+        table.setCell(WordColumn::Word, 1, "x");
+        QVERIFY(model.IsDocumentModified(model.cells(), QStringLiteral("memo")));
+        table.insertRows(1, 1);
+        table.removeRows(1, 1);
+        table.setCell(WordColumn::Word, 1, "b");
+        QVERIFY(!model.IsDocumentModified(model.cells(), QStringLiteral("memo")));
     }
 };
 

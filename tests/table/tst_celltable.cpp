@@ -40,6 +40,10 @@ public:
                          .arg(area.right())
                          .arg(area.bottom());
         });
+        // Before any change the table is still as it was: its cell (1, 1) says which.
+        connect(&table, &CellTable::aboutToChange, this, [this, &table] {
+            heard << QStringLiteral("change? ") + QString::fromLatin1(table.cell(1, 1));
+        });
         connect(&table, &CellTable::aboutToBeReset, this,
                 [this] { heard << QStringLiteral("reset?"); });
         connect(&table, &CellTable::reset, this, [this] { heard << QStringLiteral("reset"); });
@@ -62,32 +66,32 @@ private slots:
             return QString::fromLatin1(text).split(QLatin1Char('|'));
         };
         QTest::newRow("cell") << Change([](CellTable &t) { t.setCell(2, 3, "x"); })
-                              << list("cells 2,3-2,3|changed");
+                              << list("change? |cells 2,3-2,3|changed");
         QTest::newRow("cells") << Change([](CellTable &t) {
             t.writeCells([](CellStore &cells) {
                 cells.setCell(1, 1, "a");
                 cells.setCell(2, 4, "b");
                 return QRect(QPoint(1, 1), QPoint(2, 4));
             });
-        }) << list("cells 1,1-2,4|changed");
+        }) << list("change? |cells 1,1-2,4|changed");
         QTest::newRow("insert rows") << Change([](CellTable &t) { t.insertRows(2, 3); })
-                                     << list("+rows? 2 3|+rows 2 3|changed");
+                                     << list("change? |+rows? 2 3|+rows 2 3|changed");
         QTest::newRow("remove rows") << Change([](CellTable &t) { t.removeRows(1, 2); })
-                                     << list("-rows? 1 2|-rows 1 2|changed");
+                                     << list("change? |-rows? 1 2|-rows 1 2|changed");
         QTest::newRow("more rows") << Change([](CellTable &t) { t.setRowCount(7); })
-                                   << list("+rows? 5 2|+rows 5 2|changed");
+                                   << list("change? |+rows? 5 2|+rows 5 2|changed");
         QTest::newRow("fewer columns") << Change([](CellTable &t) { t.setColCount(3); })
-                                       << list("-cols? 3 1|-cols 3 1|changed");
+                                       << list("change? |-cols? 3 1|-cols 3 1|changed");
         QTest::newRow("same count")
             << Change([](CellTable &t) { t.setRowCount(5); }) << QStringList();
         QTest::newRow("insert cols") << Change([](CellTable &t) { t.insertCols(0, 1); })
-                                     << list("+cols? 0 1|+cols 0 1|changed");
+                                     << list("change? |+cols? 0 1|+cols 0 1|changed");
         QTest::newRow("remove cols") << Change([](CellTable &t) { t.removeCols(3, 1); })
-                                     << list("-cols? 3 1|-cols 3 1|changed");
+                                     << list("change? |-cols? 3 1|-cols 3 1|changed");
         QTest::newRow("move row") << Change([](CellTable &t) { t.moveRow(1, 3); })
-                                  << list("row moved 1 3|changed");
+                                  << list("change? |row moved 1 3|changed");
         QTest::newRow("move col") << Change([](CellTable &t) { t.moveCol(2, 0); })
-                                  << list("col moved 2 0|changed");
+                                  << list("change? |col moved 2 0|changed");
         // Whatever a rewrite does inside is heard as one reset.
         QTest::newRow("rewrite") << Change([](CellTable &t) {
             t.rewrite([&t](CellStore &cells) {
@@ -96,14 +100,14 @@ private slots:
                 t.setCell(1, 1, "x");
                 t.rewrite([](CellStore &inner) { inner.setCell(2, 2, "y"); });
             });
-        }) << list("reset?|reset|changed");
+        }) << list("change? |reset?|reset|changed");
         // What a listener writes when the rewrite is announced is a change of its own.
         QTest::newRow("written before a rewrite") << Change([](CellTable &t) {
             const auto conn =
                 connect(&t, &CellTable::aboutToBeReset, &t, [&t] { t.setCell(1, 1, "typed"); });
             t.rewrite([](CellStore &cells) { cells.setCell(2, 2, "y"); });
             disconnect(conn);
-        }) << list("reset?|cells 1,1-1,1|changed|reset|changed");
+        }) << list("change? |reset?|change? |cells 1,1-1,1|changed|reset|changed");
     }
     void everyOperationIsAnnounced() {
         QFETCH(std::function<void(CellTable &)>, change);
