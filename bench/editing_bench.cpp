@@ -108,6 +108,8 @@ int main(int argc, char **argv) {
     // As after a load or a save: the snapshot shares every row, and the
     // renumbering still writes the numbers in place.
     window->documentCommands().RecordSnapshot();
+    // The window is idle before the next keystroke, and copies the snapshot's rows then.
+    QCoreApplication::processEvents();
     grid.SetRow(1);
     measure(QStringLiteral("insert_top_after_snapshot"), [&] { window->mmAddClick(); });
     measure(QStringLiteral("delete_top_after_snapshot"), [&] { window->mmDeleteClick(); });

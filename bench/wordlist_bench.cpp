@@ -1,7 +1,8 @@
 // Word-list throughput on a million entries: load (read, parse, fill the grid,
-// record the document's snapshot, whose rows are copied at the first change),
-// the full grammar check, the modified test, the first change and save, against
-// raw baselines measured in the same run. Prints one JSON object last.
+// record the document's snapshot, whose rows are copied once the program is
+// idle), the full grammar check, the modified test, the snapshot's copy, the
+// first change and save, against raw baselines measured in the same run. Prints
+// one JSON object last.
 
 #include "bench/benchsupport.h"
 #include "check/grammarcheck.h"
@@ -193,13 +194,16 @@ int main(int argc, char *argv[]) {
     const double saveMs = save.ms, saveCpu = save.cpuMs;
     const double baselineWriteMs = baselineWrite.ms, baselineWriteCpu = baselineWrite.cpuMs;
 
-    // The snapshot's rows are copied when the table is first about to change,
-    // not at the load: the first edit pays for them once.
+    // The snapshot's rows are copied once the window is idle after the load
+    // (the list shown), not in the load.
     t.restart();
     cpu = cpuNowMs();
+    QCoreApplication::processEvents();
+    const double snapshotWhenIdleMs = ms(t);
+    const double snapshotWhenIdleCpu = cpuNowMs() - cpu;
+    t.restart();
     document.table().setCell(WordColumn::Word, 1, "x");
     const double firstChangeMs = ms(t);
-    const double firstChangeCpu = cpuNowMs() - cpu;
     t.restart();
     cpu = cpuNowMs();
     const bool modifiedAfterChange = document.IsDocumentModified(document.cells(), comment);
@@ -221,13 +225,14 @@ int main(int argc, char *argv[]) {
         "\"load_ratio\": %.2f, \"save_ratio\": %.2f, \"load_cpu_ms\": %.1f, "
         "\"check_cpu_ms\": %.1f, \"modified_cpu_ms\": %.1f, \"save_cpu_ms\": %.1f, "
         "\"baseline_read_cpu_ms\": %.1f, \"baseline_write_cpu_ms\": %.1f, "
-        "\"first_change_ms\": %.1f, \"first_change_cpu_ms\": %.1f, "
+        "\"snapshot_when_idle_ms\": %.1f, \"snapshot_when_idle_cpu_ms\": %.1f, "
+        "\"first_change_ms\": %.1f, "
         "\"modified_after_change_ms\": %.1f, "
         "\"write_runs\": %d, \"write_synced\": true, \"load_average\": %.2f}\n",
         kEntries, double(fileBytes) / (1024.0 * 1024.0), loadMs, parseMs, fillMs, snapshotMs,
         checkMs, modifiedMs, saveMs, parseCpu, fillCpu, snapshotCpu, peakRssMb(), baselineRead,
         baselineWriteMs, loadMs / baselineRead, saveMs / baselineWriteMs, loadCpu, checkCpu,
-        modifiedCpu, saveCpu, baselineReadCpu, baselineWriteCpu, firstChangeMs, firstChangeCpu,
-        modifiedAfterChangeMs, kWriteRuns, loadAverage());
+        modifiedCpu, saveCpu, baselineReadCpu, baselineWriteCpu, snapshotWhenIdleMs,
+        snapshotWhenIdleCpu, firstChangeMs, modifiedAfterChangeMs, kWriteRuns, loadAverage());
     return 0;
 }

@@ -196,7 +196,11 @@ bool parsePlainDataLine(QByteArrayView line, DataLineFields &fields) {
     const qsizetype second = find(',', first + 1);
     if (second < 0 || find(',', second + 1) >= 0)
         return false;
-    return splitAtTwoCommas(line, first, second, fields);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(line.data());
+    if (!startsCharacter(bytes, first) || !startsCharacter(bytes, second))
+        return false;
+    fields = fieldsAtTwoCommas(line, first, second);
+    return true;
 }
 
 // Any line: each character is looked at, quotes are taken off a quoted word.

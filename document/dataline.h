@@ -24,19 +24,14 @@ struct DataLineFields {
 DataLineFields ParseDataLine(QByteArrayView line);
 
 // The fields of a line whose only separators are the commas at `first` and
-// `second`, when both start a character (a comma behind a lead byte is that
-// byte's second byte); false otherwise. A last "*" or "$" is a marker, not
-// part of speech.
-inline bool splitAtTwoCommas(QByteArrayView line, qsizetype first, qsizetype second,
-                             DataLineFields &fields) {
-    if (sjis::endsInLoneLeadByte(line.first(first)) || sjis::endsInLoneLeadByte(line.first(second)))
-        return false;
+// `second`, both starting a character. A last "*" or "$" is a marker, not part
+// of speech.
+inline DataLineFields fieldsAtTwoCommas(QByteArrayView line, qsizetype first, qsizetype second) {
     qsizetype end = line.size();
     if (end > second + 1 && (line[end - 1] == '*' || line[end - 1] == '$'))
         --end;
-    fields = {line.first(first), line.sliced(first + 1, second - first - 1),
-              line.sliced(second + 1, end - second - 1)};
-    return true;
+    return {line.first(first), line.sliced(first + 1, second - first - 1),
+            line.sliced(second + 1, end - second - 1)};
 }
 
 // What a reader that has looked at every byte of a line already knows of it.
@@ -44,11 +39,13 @@ struct LineCommas {
     int count = 0;        // the line's "," bytes, second bytes of characters included
     qsizetype first = -1; // where the first two lie, -1 for none
     qsizetype second = -1;
+    bool secondByte = false;  // one of the first two is the second byte of a character
     bool holdsByte41 = false; // 0x41, which may be the second byte of "、"
 };
-// Whether such a line may be a plain line of two commas (splitAtTwoCommas).
+// Whether such a line is a plain line of two commas, which fieldsAtTwoCommas
+// reads; ParseDataLine reads any line.
 inline bool isPlainLine(const LineCommas &commas) {
-    return commas.count == 2 && !commas.holdsByte41;
+    return commas.count == 2 && !commas.secondByte && !commas.holdsByte41;
 }
 
 // Why a row, written as a data line of a word-list file, would not read back as

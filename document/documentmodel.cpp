@@ -4,16 +4,20 @@
 #include "platform/sjis.h"
 #include "table/celltable.h"
 
+#include <QTimer>
+
 namespace kelvari {
 
 DocumentModel::DocumentModel(QObject *parent)
     : QObject(parent), m_table(std::make_shared<CellTable>()) {
-    connect(m_table.get(), &CellTable::aboutToChange, this, [this] {
-        if (m_snapshotOfTableAsItIs) {
-            m_snapshot = DocumentSnapshot::record(m_table->cells(), *m_snapshotOfTableAsItIs);
-            m_snapshotOfTableAsItIs.reset();
-        }
-    });
+    connect(m_table.get(), &CellTable::aboutToChange, this, &DocumentModel::copySnapshotRows);
+}
+
+void DocumentModel::copySnapshotRows() {
+    if (m_snapshotOfTableAsItIs) {
+        m_snapshot = DocumentSnapshot::record(m_table->cells(), *m_snapshotOfTableAsItIs);
+        m_snapshotOfTableAsItIs.reset();
+    }
 }
 
 DocumentModel::~DocumentModel() = default;
@@ -72,6 +76,8 @@ void DocumentModel::RecordSnapshot(const CellStore &cells, const QString &commen
     if (&cells == &m_table->cells()) {
         m_snapshot = DocumentSnapshot();
         m_snapshotOfTableAsItIs = comment;
+        // Once the window is idle (the loaded list shown), or before a change.
+        QTimer::singleShot(0, this, &DocumentModel::copySnapshotRows);
     } else {
         m_snapshotOfTableAsItIs.reset();
         m_snapshot = DocumentSnapshot::record(cells, comment);

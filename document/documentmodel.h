@@ -73,8 +73,9 @@ public:
 
     // --- modified test ---
     // Records `cells` and the comment as the state a save or load left. For
-    // the document's own table the rows are copied only when the table is
-    // about to change: a loaded million rows cost nothing until the first edit.
+    // the document's own table the rows are copied once the event loop is
+    // idle, or before the table changes if that comes first: a loaded list is
+    // shown before its million rows are copied.
     void RecordSnapshot(const CellStore &cells, const QString &commentText);
     // The empty document: a new document counts as unchanged.
     void ClearSnapshot();
@@ -99,6 +100,8 @@ signals:
     void conversionEnabledChanged(bool enabled);
 
 private:
+    void copySnapshotRows();
+
     std::shared_ptr<CellTable> m_table;
     QString m_currentFileName;
     int m_newFileCounter = 0;

@@ -124,13 +124,14 @@ public:
         const char *bytes = data.data();
         const qsizetype n = data.size();
         LineCommas commas;
-        linemarks::forEach(bytes, lineStart, n, [&](qsizetype at) {
+        linemarks::forEach(bytes, lineStart, n, [&](qsizetype at, const auto &leadRunBefore) {
             switch (bytes[at]) {
             case ',':
-                if (commas.count == 0)
-                    commas.first = at - lineStart;
-                else if (commas.count == 1)
-                    commas.second = at - lineStart;
+                if (commas.count < 2) {
+                    (commas.count == 0 ? commas.first : commas.second) = at - lineStart;
+                    // An odd run ends in a lead byte: the comma is its second byte.
+                    commas.secondByte |= leadRunBefore(lineStart) % 2 != 0;
+                }
                 ++commas.count;
                 return true;
             case '\r':
@@ -240,10 +241,9 @@ private:
             return true;
         }
         checkLineLength(text);
-        DataLineFields f;
-        if (!commas || !isPlainLine(*commas) ||
-            !splitAtTwoCommas(text, commas->first, commas->second, f))
-            f = ParseDataLine(text);
+        const DataLineFields f = commas && isPlainLine(*commas)
+                                     ? fieldsAtTwoCommas(text, commas->first, commas->second)
+                                     : ParseDataLine(text);
         if (m_onRow) {
             // A copy: with its address never taken, `f` stays in registers.
             m_onRow(DataLineFields(f));

@@ -157,9 +157,16 @@ private slots:
         QVERIFY(!model.IsDocumentModified(wordGrid({}, 101), QString()));
     }
 
-    // The document's own table is copied for the snapshot only when it is about
-    // to change: the rows it held then are what later states are compared with.
+    // The document's own table is copied for the snapshot once the program is
+    // idle, or when the table is about to change: either way the rows it held
+    // when recorded are what later states are compared with.
+    void tableSnapshotKeepsTheRowsOfBeforeTheFirstChange_data() {
+        QTest::addColumn<bool>("idleFirst");
+        QTest::newRow("copied before the first change") << false;
+        QTest::newRow("copied when idle") << true;
+    }
     void tableSnapshotKeepsTheRowsOfBeforeTheFirstChange() {
+        QFETCH(bool, idleFirst);
         DocumentModel model;
         CellTable &table = model.table();
         table.rewrite([](CellStore &cells) { cells = wordGrid({QStringLiteral("a|b|c")}, 10); });
@@ -172,6 +179,8 @@ private slots:
         QVERIFY(model.IsDocumentModified(wordGrid({QStringLiteral("a|x|c")}, 5),
                                          QStringLiteral("memo")));
 
+        if (idleFirst)
+            QCoreApplication::processEvents();
         table.setCell(WordColumn::Word, 1, "x");
         QVERIFY(model.IsDocumentModified(model.cells(), QStringLiteral("memo")));
         table.insertRows(1, 1);

@@ -213,9 +213,16 @@ private slots:
             << QByteArray("\x82,a,b") << sjis::decode(QByteArray("\x82,a")) + QStringLiteral("||b");
         QTest::newRow("ascii A") << QByteArray("a,A,b") << QStringLiteral("a|A|b");
         // Past 64 bytes, and a reading of only lead-range bytes ("も" is 82 E0).
-        const QString mo(40, u'も');
-        QTest::newRow("long reading")
-            << sj(mo + QStringLiteral(",単語,名詞")) << mo + QStringLiteral("|単語|名詞");
+        // Past 64 bytes, and readings of only lead-range bytes ("も" is 82 E0),
+        // longer than the 128 bytes two chunks of the reader's scan hold.
+        for (const int count : {40, 70}) {
+            const QString mo(count, u'も');
+            QTest::addRow("reading of %d lead-range bytes", 2 * count)
+                << sj(mo + QStringLiteral(",単語,名詞")) << mo + QStringLiteral("|単語|名詞");
+            const QByteArray leadByte = sj(mo) + "\x82";
+            QTest::addRow("comma as a second byte after %d lead-range bytes", 2 * count + 1)
+                << leadByte + ",a,b" << sjis::decode(leadByte + ",a") + QStringLiteral("||b");
+        }
         QTest::newRow("comma as a second byte far in")
             << QByteArray(70, 'x') + "\x82,a,b"
             << QString(70, u'x') + sjis::decode(QByteArray("\x82,a")) + QStringLiteral("||b");
@@ -228,10 +235,13 @@ private slots:
                    sjis::decode(f.partOfSpeech);
         };
         QCOMPARE(text(ParseDataLine(line)), expected);
-        // The reader finds the commas on its way through the file: the same fields.
-        const JmfContent read = parseJmf("!!DICUT10\r\n" + line + "\r\n");
-        QCOMPARE(read.rowCount(), 1);
-        QCOMPARE(text(read.row(0)), expected);
+        // The reader finds the commas on its way through the file: the same
+        // fields, from its 64-byte chunks (more lines follow) or from its last bytes.
+        for (const QByteArray &after : {QByteArray(), "!!" + QByteArray(128, 'p') + "\r\n"}) {
+            const JmfContent read = parseJmf("!!DICUT10\r\n" + line + "\r\n" + after);
+            QCOMPARE(read.rowCount(), 1);
+            QCOMPARE(text(read.row(0)), expected);
+        }
     }
 
     void formatDataLine_data() {
