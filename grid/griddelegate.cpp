@@ -76,13 +76,15 @@ bool GridDelegate::eventFilter(QObject *watched, QEvent *event) {
             return true;
         }
     }
-    if (event->type() == QEvent::FocusOut && m_grid.AlwaysShowEditor() &&
-        static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason) {
-        // Another window (a dialog, a message, another program) took the keys:
-        // the editor stays, with what was typed, and has them again when the
-        // user comes back. Closed now, it would hand the window's focus to
-        // whatever widget comes next.
-        return false;
+    if (event->type() == QEvent::FocusOut && m_grid.AlwaysShowEditor()) {
+        // Another window (a dialog, a message, another program) or the menu
+        // bar (Alt, F10) took the keys: the editor stays, with what was typed,
+        // and has them again when the user comes back. Closed now, it would
+        // hand the window's focus to whatever widget comes next, and the menu
+        // bar would keep them once left.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::MenuBarFocusReason)
+            return false;
     }
     if (event->type() == QEvent::KeyPress) {
         auto *editor = qobject_cast<QWidget *>(watched);

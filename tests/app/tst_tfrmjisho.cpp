@@ -16,6 +16,7 @@
 #include "widgets/japanesefonts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
@@ -645,6 +646,27 @@ private slots:
         ScopedEnv viewer("KELVARI_TEXT_VIEWER", "true");
         w.form().mmView->trigger();
         QCOMPARE(f.dialogs.shown().size(), 1);
+    }
+
+    // The menu bar, taken to from the keyboard (Alt) and left again, gives the
+    // keys back to the table, with its cell editor as it was.
+    void keysComeBackToTheTableAfterTheMenuBar() {
+        Fixture f;
+        TfrmJisho &w = f.open();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        f.grid().setFocus();
+        const auto editorHasTheKeys = [&f] {
+            QWidget *focus = QApplication::focusWidget();
+            return qobject_cast<QLineEdit *>(focus) && f.grid().isAncestorOf(focus);
+        };
+        QTRY_VERIFY(editorHasTheKeys());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt);
+        QTRY_COMPARE(QApplication::focusWidget(), w.menuBar());
+        QTest::keyClick(w.menuBar(), Qt::Key_Escape);
+        QTRY_VERIFY(editorHasTheKeys());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(f.grid().Row(), 2);
     }
 
     void closeMenuClosesWindow() {
