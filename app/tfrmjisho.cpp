@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QResizeEvent>
+#include <QToolButton>
 
 namespace kelvari {
 
@@ -95,6 +96,12 @@ TfrmJisho::TfrmJisho(Dialogs &dialogs, const QString &commandLineFileName, QWidg
     ui->lblComment->resize(std::max(ui->lblComment->width(), ui->lblComment->sizeHint().width()),
                            ui->lblComment->height());
     ui->edtComment->move(ui->lblComment->x() + ui->lblComment->width(), ui->edtComment->y());
+    // What a screen reader says: the row buttons by what they do, not by their
+    // symbols; the comment box by its label; the table by what it holds.
+    for (QToolButton *button : {ui->sbAdd, ui->sbDelete, ui->sbUndo})
+        button->setAccessibleName(button->toolTip());
+    ui->lblComment->setBuddy(ui->edtComment);
+    ui->sgJisho->setAccessibleName(QStringLiteral("単語一覧"));
     // The window follows whatever size it is given; nothing enforces a minimum.
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
     // Not in a menu: its shortcut works through the window.

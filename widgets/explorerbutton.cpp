@@ -1,5 +1,8 @@
 #include "widgets/explorerbutton.h"
 
+#include "widgets/accessibleexplorerbutton.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QEnterEvent>
@@ -124,6 +127,11 @@ constexpr int kMarkRoom = 10;
 } // namespace
 
 TExplorerButton::TExplorerButton(QWidget *parent) : QWidget(parent) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(accessibleExplorerButton);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     // A flat, windowless-looking control: it never takes the focus.
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
@@ -169,6 +177,8 @@ void TExplorerButton::setCaption(const QString &caption) {
     }
     updateShortcut();
     update();
+    QAccessibleEvent named(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
 }
 
 void TExplorerButton::setGroupIndex(int groupIndex) {
@@ -249,6 +259,8 @@ void TExplorerButton::setWordWrap(bool wordWrap) {
 void TExplorerButton::setHint(const QString &hint) {
     m_hint = hint;
     applyHint();
+    QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
 }
 
 void TExplorerButton::setShowHint(bool show) {
@@ -460,6 +472,10 @@ void TExplorerButton::leftUp() {
     update();
     if (click)
         emit clicked();
+}
+
+void TExplorerButton::click() {
+    activateByAccelerator();
 }
 
 void TExplorerButton::activateByAccelerator() {

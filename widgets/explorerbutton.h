@@ -91,6 +91,10 @@ public:
     bool ShowHint() const { return m_showHint; }
     void setShowHint(bool show);
 
+    // What a click does, pressed and let go as the mouse would: the accelerator
+    // and a screen reader's press action come here.
+    void click();
+
     // State for the window and for tests.
     bool isHot() const { return m_hot; }
     bool isPressed() const { return m_pressed; }

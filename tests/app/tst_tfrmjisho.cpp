@@ -15,6 +15,7 @@
 #include "widgets/explorerbutton.h"
 #include "widgets/japanesefonts.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -26,6 +27,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <stdexcept>
 
 using namespace kelvari;
@@ -646,6 +648,52 @@ private slots:
         ScopedEnv viewer("KELVARI_TEXT_VIEWER", "true");
         w.form().mmView->trigger();
         QCOMPARE(f.dialogs.shown().size(), 1);
+    }
+
+    // A screen reader finds a name on every control of the window; it reads the
+    // toolbar buttons as push buttons with their commands and presses them.
+    void screenReaderNamesEveryControl() {
+        Fixture f;
+        TfrmJisho &w = f.open();
+        const QList<QAccessible::Role> needName = {
+            QAccessible::Button,       QAccessible::ButtonMenu, QAccessible::CheckBox,
+            QAccessible::RadioButton,  QAccessible::ComboBox,   QAccessible::SpinBox,
+            QAccessible::EditableText, QAccessible::Table};
+        QStringList unnamed;
+        const std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *parent) {
+            for (int i = 0; i < parent->childCount(); ++i) {
+                QAccessibleInterface *child = parent->child(i);
+                if (!child)
+                    continue;
+                if (needName.contains(child->role()) &&
+                    child->text(QAccessible::Name).trimmed().isEmpty())
+                    unnamed << (child->object() ? child->object()->objectName()
+                                                : QString::number(child->role()));
+                if (child->role() != QAccessible::Table) // its cells read as their text
+                    walk(child);
+            }
+        };
+        walk(QAccessible::queryAccessibleInterface(&w));
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+
+        auto *ebNew = w.findChild<TExplorerButton *>(QStringLiteral("ebNew"));
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(ebNew);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name), QStringLiteral("新規"));
+        QCOMPARE(button->text(QAccessible::Description), ebNew->Hint());
+        QVERIFY(ebNew->Hint().contains(QStringLiteral("Ctrl+N")));
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(w.document().CurrentFileName(), QStringLiteral("新規辞書2.jmf"));
+
+        const auto name = [&w](const char *objectName) {
+            QWidget *widget = w.findChild<QWidget *>(QString::fromLatin1(objectName));
+            return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+        };
+        QCOMPARE(name("sbAdd"), QStringLiteral("行を挿入"));
+        QCOMPARE(name("sbUndo"), QStringLiteral("元に戻す"));
+        QCOMPARE(name("edtComment"), QStringLiteral("コメント："));
+        QCOMPARE(name("sgJisho"), QStringLiteral("単語一覧"));
+        QCOMPARE(name("rgHinsi"), QStringLiteral("品詞一覧"));
     }
 
     // The menu bar, taken to from the keyboard (Alt) and left again, gives the

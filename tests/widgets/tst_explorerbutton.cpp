@@ -1,6 +1,7 @@
 #include "widgets/explorerbutton.h"
 #include "widgets/resources.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMenu>
 #include <QSignalSpy>
@@ -434,6 +435,39 @@ private slots:
         QTest::keyClick(&window.widget, Qt::Key_O, Qt::AltModifier);
         QTest::keyClick(&window.widget, Qt::Key_S, Qt::AltModifier);
         QCOMPARE(openClicks.count(), 2);
+    }
+
+    // A screen reader sees a push button named by the caption, described by
+    // the hint, checked while a group button is down, and presses it.
+    void accessible() {
+        Window window;
+        QVERIFY(window.ready());
+        Button *open = addButton(window, 10, QStringLiteral("開く(&O)"));
+        open->setHint(QStringLiteral("開く (Ctrl+O)"));
+        QSignalSpy clicks(open, &Button::clicked);
+        QAccessibleInterface *seen = QAccessible::queryAccessibleInterface(open);
+        QCOMPARE(seen->role(), QAccessible::Button);
+        QCOMPARE(seen->text(QAccessible::Name), QStringLiteral("開く(O)"));
+        QCOMPARE(seen->text(QAccessible::Description), QStringLiteral("開く (Ctrl+O)"));
+        QVERIFY(!seen->state().checkable);
+        seen->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicks.count(), 1);
+        // A name given to the widget comes first.
+        open->setAccessibleName(QStringLiteral("ファイルを開く"));
+        QCOMPARE(seen->text(QAccessible::Name), QStringLiteral("ファイルを開く"));
+
+        Button *grouped = addButton(window, 60);
+        grouped->setGroupIndex(1);
+        QAccessibleInterface *member = QAccessible::queryAccessibleInterface(grouped);
+        QVERIFY(member->state().checkable);
+        QVERIFY(!member->state().checked);
+        member->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(member->state().checked);
+
+        // Pressing a disabled button does nothing.
+        open->setEnabled(false);
+        seen->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicks.count(), 1);
     }
 
     void stripAccelerators_data() {
