@@ -29,6 +29,7 @@ ImportReportDialog::ImportReportDialog(Dialogs &dialogs, QWidget *owner, const Q
 
     m_memo = new QPlainTextEdit(this);
     m_memo->setObjectName(QStringLiteral("memoReport"));
+    m_memo->setAccessibleName(QStringLiteral("取り込みの報告"));
     m_memo->setReadOnly(true);
     // Read-only text is selectable by mouse only; the keyboard (Ctrl+A) selects it too.
     m_memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -256,6 +256,7 @@ void InteropCommands::mmDuplicatesClick() {
     dialog.setWindowTitle(QStringLiteral("重複を検索"));
     auto *list = new QListWidget(&dialog);
     list->setObjectName(QStringLiteral("lbDuplicates"));
+    list->setAccessibleName(QStringLiteral("重複している項目"));
     const auto addGroups = [&](const std::vector<DuplicateGroup> &groups, const QString &title) {
         for (const DuplicateGroup &group : groups) {
             auto *heading = new QListWidgetItem(title, list);

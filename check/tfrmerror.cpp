@@ -32,6 +32,7 @@ TfrmError::TfrmError(Dialogs &dialogs, QWidget *owner)
                          Qt::WindowCloseButtonHint),
       ui(std::make_unique<Ui::TfrmError>()), m_dialogs(dialogs) {
     ui->setupUi(this);
+    ui->Memo->setAccessibleName(QStringLiteral("文法エラーの一覧"));
     // Freed when closed; the check creates a fresh one for its next report.
     setAttribute(Qt::WA_DeleteOnClose);
     // The report must never keep the program running once the main window is gone.

@@ -62,10 +62,12 @@ HelpWindow::HelpWindow(QHelpEngine &engine, QWidget *parent)
 
     QHelpContentWidget *contents = engine.contentWidget();
     contents->setObjectName(QStringLiteral("helpContents"));
+    contents->setAccessibleName(QStringLiteral("目次"));
     contents->setHeaderHidden(true);
 
     QHelpIndexWidget *index = engine.indexWidget();
     index->setObjectName(QStringLiteral("helpIndex"));
+    index->setAccessibleName(QStringLiteral("キーワード一覧"));
     m_filter = new QLineEdit;
     m_filter->setObjectName(QStringLiteral("helpIndexFilter"));
     m_filter->setClearButtonEnabled(true);
@@ -85,6 +87,7 @@ HelpWindow::HelpWindow(QHelpEngine &engine, QWidget *parent)
 
     m_page = new HelpPageView(engine, this);
     m_page->setObjectName(QStringLiteral("helpPage"));
+    m_page->setAccessibleName(QStringLiteral("ヘルプの本文"));
 
     QToolButton *back = toolButton(QStringLiteral("← 戻る"), QStringLiteral("helpBack"));
     QToolButton *forward = toolButton(QStringLiteral("進む →"), QStringLiteral("helpForward"));

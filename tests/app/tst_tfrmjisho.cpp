@@ -10,6 +10,7 @@
 #include "platform/registry.h"
 #include "platform/sjis.h"
 #include "settings/settingsstore.h"
+#include "tests/support/accessiblenames.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testdataroot.h"
 #include "widgets/explorerbutton.h"
@@ -27,7 +28,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
-#include <functional>
 #include <stdexcept>
 
 using namespace kelvari;
@@ -655,25 +655,7 @@ private slots:
     void screenReaderNamesEveryControl() {
         Fixture f;
         TfrmJisho &w = f.open();
-        const QList<QAccessible::Role> needName = {
-            QAccessible::Button,       QAccessible::ButtonMenu, QAccessible::CheckBox,
-            QAccessible::RadioButton,  QAccessible::ComboBox,   QAccessible::SpinBox,
-            QAccessible::EditableText, QAccessible::Table};
-        QStringList unnamed;
-        const std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *parent) {
-            for (int i = 0; i < parent->childCount(); ++i) {
-                QAccessibleInterface *child = parent->child(i);
-                if (!child)
-                    continue;
-                if (needName.contains(child->role()) &&
-                    child->text(QAccessible::Name).trimmed().isEmpty())
-                    unnamed << (child->object() ? child->object()->objectName()
-                                                : QString::number(child->role()));
-                if (child->role() != QAccessible::Table) // its cells read as their text
-                    walk(child);
-            }
-        };
-        walk(QAccessible::queryAccessibleInterface(&w));
+        const QStringList unnamed = unnamedControls(w);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
 
         auto *ebNew = w.findChild<TExplorerButton *>(QStringLiteral("ebNew"));

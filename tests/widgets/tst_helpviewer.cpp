@@ -1,5 +1,6 @@
 #include "check/partsofspeech.h"
 #include "platform/helpkey.h"
+#include "tests/support/accessiblenames.h"
 #include "widgets/helpviewer.h"
 #include "widgets/helpwindow.h"
 #include "widgets/keywordreadings.h"
@@ -132,6 +133,16 @@ private slots:
         QVERIFY(viewer.pageForContext(10008).isEmpty());
         viewer.showContext(10008);
         QVERIFY(viewer.window()->pageView()->toPlainText().contains(QStringLiteral("10008")));
+    }
+
+    // A screen reader finds a name on every control of the help window.
+    void helpWindowNamesItsControls() {
+        ProgramFolder folder;
+        HelpViewer viewer(folder.helpFile);
+        viewer.showContents();
+        QVERIFY(QTest::qWaitForWindowExposed(viewer.window()));
+        const QStringList unnamed = kelvari::test::unnamedControls(*viewer.window());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
     }
 
     void contentsAndIndexAreFilled() {
