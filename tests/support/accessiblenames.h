@@ -18,6 +18,8 @@ inline QStringList unnamedControls(QWidget &window) {
         QAccessible::RadioButton,  QAccessible::ComboBox,   QAccessible::SpinBox,
         QAccessible::EditableText, QAccessible::Table,      QAccessible::List,
         QAccessible::Tree};
+    static const QList<QAccessible::Role> kReadAsItems = {QAccessible::Table, QAccessible::List,
+                                                          QAccessible::Tree};
     QStringList unnamed;
     const std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *parent) {
         for (int i = 0; i < parent->childCount(); ++i) {
@@ -35,9 +37,7 @@ inline QStringList unnamedControls(QWidget &window) {
                                 ? object->objectName()
                                 : QString::fromLatin1(object ? object->metaObject()->className()
                                                              : "item"));
-            if (!QList<QAccessible::Role>{QAccessible::Table, QAccessible::List,
-                                          QAccessible::Tree}
-                     .contains(child->role()))
+            if (!kReadAsItems.contains(child->role()))
                 walk(child);
         }
     };
