@@ -110,6 +110,33 @@ private slots:
         QCOMPARE(shownCaptions, expectedCaptions);
     }
 
+    // Return answers with the first button, whichever has the keys when the box opens.
+    void returnAnswersTheFirstButton_data() {
+        QTest::addColumn<MessageButtons>("buttons");
+        QTest::addColumn<int>("result");
+        QTest::newRow("OK") << MessageButtons(MessageButton::Ok) << 1;
+        QTest::newRow("OK, Cancel") << (MessageButton::Ok | MessageButton::Cancel) << 1;
+        QTest::newRow("Yes, No") << (MessageButton::Yes | MessageButton::No) << 6;
+        QTest::newRow("Yes, No, Cancel")
+            << (MessageButton::Yes | MessageButton::No | MessageButton::Cancel) << 6;
+        QTest::newRow("Abort, Retry, Ignore")
+            << (MessageButton::Abort | MessageButton::Retry | MessageButton::Ignore) << 3;
+    }
+    void returnAnswersTheFirstButton() {
+        QFETCH(MessageButtons, buttons);
+        QFETCH(int, result);
+        QtDialogs dialogs;
+        MessageRequest request;
+        request.kind = MessageKind::Confirmation;
+        request.text = QStringLiteral("注意");
+        request.buttons = buttons;
+        whenBoxOpens([](QMessageBox &box) {
+            QWidget *keys = QApplication::focusWidget();
+            QTest::keyClick(keys && box.isAncestorOf(keys) ? keys : &box, Qt::Key_Return);
+        });
+        QCOMPARE(dialogs.message(request), result);
+    }
+
     // Escape answers Cancel when the box has it.
     void escapeIsCancel() {
         QtDialogs dialogs;
