@@ -124,8 +124,12 @@ int main(int argc, char *argv[]) {
             if (!QTest::qWaitForWindowActive(&window))
                 hook->logLine(QStringLiteral("[command] the window is not active"));
             for (const QString &step : commands) {
+                // A compositor that gives no window the keys (a headless one):
+                // to the widget the window would give them, the table at first.
+                if (!QApplication::focusWidget() && !window.focusWidget())
+                    window.grid().setFocus();
                 QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget()
-                                                             : static_cast<QWidget *>(&window);
+                                                             : window.focusWidget();
                 if (step.startsWith(QStringLiteral("key:"))) {
                     QTest::keySequence(focus, QKeySequence(step.mid(4)));
                 } else if (step.startsWith(QStringLiteral("type:"))) {

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -56,7 +58,8 @@ struct ScriptedRun {
     int exitCode = -1;
 };
 ScriptedRun runScripted(const TestDataRoot &root, const QByteArray &answers,
-                        const QString &commands, const QStringList &arguments = {}) {
+                        const QString &commands, const QStringList &arguments = {},
+                        const QProcessEnvironment &overrides = {}) {
     ScriptedRun run;
     const QString script = root.filePath(QStringLiteral("answers.txt"));
     const QString log = root.filePath(QStringLiteral("dialogs.log"));
@@ -66,6 +69,7 @@ ScriptedRun runScripted(const TestDataRoot &root, const QByteArray &answers,
     QProcessEnvironment env = environmentFor(root, log);
     env.insert(QStringLiteral("KELVARI_DIALOG_SCRIPT"), script);
     env.insert(QStringLiteral("KELVARI_RUN_COMMANDS"), commands);
+    env.insert(overrides);
     QProcess editor;
     editor.setProcessEnvironment(env);
     editor.start(QStringLiteral(RUVEX_PATH), arguments);
@@ -330,6 +334,45 @@ private slots:
         });
         QVERIFY(data != lines.end());
         QCOMPARE(data->trimmed(), dataLine);
+    }
+
+    // Under a Wayland compositor (Weston without a screen): a list is opened,
+    // typed in and saved, and the program ends cleanly when the session asks.
+    void worksUnderWayland() {
+        const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
+        if (weston.isEmpty()) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("weston is missing: tools/install-deps installs it");
+            QSKIP("weston is not installed (tools/install-deps installs it)");
+        }
+        QTemporaryDir runtime; // the compositor's socket; only its owner may use it
+        QVERIFY(QFile::setPermissions(runtime.path(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcess compositor;
+        QProcessEnvironment compositorEnv = QProcessEnvironment::systemEnvironment();
+        compositorEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        compositor.setProcessEnvironment(compositorEnv);
+        compositor.start(weston, {QStringLiteral("--backend=headless-backend.so"),
+                                  QStringLiteral("--socket=kelvari-test"),
+                                  QStringLiteral("--idle-time=0")});
+        QVERIFY(compositor.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath(QStringLiteral("kelvari-test"))),
+                                 10000);
+
+        TestDataRoot root;
+        const QString a = root.filePath(QStringLiteral("a.jmf"));
+        QVERIFY(writeFileBytes(a, "!!DICUT10\r\n" + sj(u"よみ,読み,名詞") + "\r\n"));
+        QProcessEnvironment wayland;
+        wayland.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        wayland.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("kelvari-test"));
+        wayland.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        const ScriptedRun run =
+            runScripted(root, QByteArray(), QStringLiteral("key:F2 type:X mmSave"), {a}, wayland);
+        compositor.terminate();
+        compositor.waitForFinished();
+        QVERIFY2(run.log.contains(u"rows: "), qPrintable(run.log));
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(readFileBytes(a).contains(sj(u"よみX,読み,名詞")), readFileBytes(a).constData());
     }
 
     // Sorting and finding as the keys reach the real window; the saved file
