@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """What a screen reader finds in the editor, read through AT-SPI: a name on
-every control of the main window and of the settings dialog; then a piece of
+every control of the main window and of the settings, find and replace
+dialogs; then a piece of
 work done through AT-SPI alone, as a screen reader user would: read the first
 entry of the word table, press 新規 through the action interface, open the
 settings dialog and close it. Exit status 1 on any finding."""
@@ -42,8 +43,10 @@ def application():
 
 
 def window_named(app, prefix):
+    """The shown window whose name begins with `prefix` (a closed dialog may stay hidden)."""
     for window in app:
-        if window is not None and window.name.startswith(prefix):
+        if (window is not None and window.name.startswith(prefix)
+                and window.getState().contains(pyatspi.STATE_SHOWING)):
             return window
     return None
 
@@ -75,6 +78,32 @@ def find(node, role, name):
         if hit is not None:
             return hit
     return None
+
+
+def find_prefix(node, role, prefix):
+    for child in node:
+        if child is None:
+            continue
+        if child.getRole() == role and child.name.startswith(prefix):
+            return child
+        hit = find_prefix(child, role, prefix)
+        if hit is not None:
+            return hit
+    return None
+
+
+def walk_dialog(app, title, close):
+    """Walks the dialog `title` that is up, then presses its button `close`."""
+    dialog = wait_for("the dialog " + title, lambda: window_named(app, title))
+    if dialog is None:
+        return
+    findings.extend(title + ": " + f for f in unnamed(dialog, ""))
+    button = find(dialog, pyatspi.ROLE_PUSH_BUTTON, close)
+    if button is None:
+        findings.append("no push button %s in the dialog %s" % (close, title))
+        return
+    press(button)
+    wait_for("the dialog %s closed" % title, lambda: window_named(app, title) is None)
 
 
 def press(node):
@@ -123,16 +152,16 @@ def main():
     else:
         # The press returns once the modal dialog has closed: pressed aside.
         threading.Thread(target=press, args=(settings_button,), daemon=True).start()
-        dialog = wait_for("the settings dialog", lambda: window_named(app, "設定"))
-        if dialog is not None:
-            findings.extend("settings: " + f for f in unnamed(dialog, ""))
-            cancel = find(dialog, pyatspi.ROLE_PUSH_BUTTON, "キャンセル")
-            if cancel is None:
-                findings.append("no push button キャンセル in the settings dialog")
-            else:
-                press(cancel)
-                wait_for("the settings dialog closed",
-                         lambda: window_named(app, "設定") is None)
+        walk_dialog(app, "設定", "キャンセル")
+
+    # The find and replace dialogs, from their menu items.
+    for item, title in (("検索(F)", "検索"), ("置換(R)", "置換")):
+        menu_item = find_prefix(main_window, pyatspi.ROLE_MENU_ITEM, item)
+        if menu_item is None:
+            findings.append("no menu item " + item)
+            continue
+        press(menu_item)
+        walk_dialog(app, title, "閉じる")
 
     for finding in findings:
         print("atspi: " + finding)
