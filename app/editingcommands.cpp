@@ -177,11 +177,10 @@ void EditingCommands::reinsertRows(const std::vector<UndoState::Step> &steps) {
     CellStore &cells = rewrite.cells();
     cells.setRowCount(count + added);
     for (int j = 0; j < added; ++j) {
+        // A whole row at once; its number comes from its place.
         const RowTexts &texts = steps[size_t(j)].texts;
-        cells.clearRow(count + j);
-        cells.setCell(1, count + j, texts.reading);
-        cells.setCell(2, count + j, texts.word);
-        cells.setCell(3, count + j, texts.partOfSpeech);
+        cells.setPackedRow(count + j, CellStore::packRow({QByteArrayView(), texts.reading,
+                                                          texts.word, texts.partOfSpeech}));
     }
     std::vector<int> order;
     order.reserve(size_t(count + added - first));
@@ -313,6 +312,25 @@ void EditingCommands::mmAddClick() {
 
 void EditingCommands::mmDeleteClick() {
     TmStrGrid &grid = m.sgJisho;
+    // A selection over several rows: they all go, and one undo brings them back.
+    const QRect selection = grid.Selection();
+    if (selection.height() > 1) {
+        const int first = std::max(selection.top(), 1);
+        const int last = std::min(selection.bottom(), grid.RowCount() - 1);
+        if (first > last)
+            return;
+        // As for one row: the table keeps a row to type into.
+        if (first == 1 && last == grid.RowCount() - 1)
+            m.table.setRowCount(grid.RowCount() + 1);
+        std::vector<int> rows;
+        rows.reserve(size_t(last - first + 1));
+        for (int row = first; row <= last; ++row)
+            rows.push_back(row);
+        removeRows(rows);
+        // The selection goes with its rows: another delete takes one row only.
+        grid.SetSelection(grid.Col(), grid.Row(), grid.Col(), grid.Row());
+        return;
+    }
     const int row = grid.Row();
     if (row < 1 || row >= grid.RowCount())
         return;

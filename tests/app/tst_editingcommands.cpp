@@ -258,6 +258,46 @@ private slots:
         QVERIFY(!f.undoEnabled());
     }
 
+    // Delete row on a selection of rows removes them all; one undo brings them
+    // back. With one row selected it is the command above.
+    void deleteSelectedRowsThenUndo_data() {
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("bottom");
+        QTest::addColumn<int>("filled"); // rows 1 .. filled hold words, the rest are blank
+        QTest::newRow("a range") << 3 << 6 << 10;
+        QTest::newRow("a range with blank rows") << 8 << 14 << 10;
+        QTest::newRow("a range with the last row") << 95 << 100 << 100;
+        QTest::newRow("every row") << 1 << 100 << 100;
+    }
+    void deleteSelectedRowsThenUndo() {
+        QFETCH(int, top);
+        QFETCH(int, bottom);
+        QFETCH(int, filled);
+        Fixture f;
+        f.fill(filled);
+        const int rowsBefore = f.grid().RowCount();
+        f.clickCell(1, top);
+        f.grid().SetSelection(1, top, 3, bottom);
+        f.key(Qt::Key_Delete);
+        const int gone = bottom - top + 1;
+        // The table keeps a row to type into; the selection went with its rows.
+        QCOMPARE(f.grid().RowCount(), std::max(rowsBefore - gone, 2));
+        QCOMPARE(f.grid().Selection().height(), 1);
+        for (int r = 1; r < f.grid().RowCount(); ++r) {
+            const int was = r < top ? r : r + gone;
+            QCOMPARE(f.at(r), was <= filled ? Fixture::numbered(was) : Row{});
+            QCOMPARE(f.grid().Cells(0, r), QByteArray::number(r));
+        }
+        QVERIFY(f.undoEnabled());
+        f.key(Qt::Key_Z);
+        QCOMPARE(f.grid().RowCount(), std::max(rowsBefore, top == 1 ? rowsBefore + 1 : 0));
+        for (int r = 1; r <= filled; ++r)
+            QCOMPARE(f.at(r), Fixture::numbered(r));
+        for (int r = 1; r < f.grid().RowCount(); ++r)
+            QCOMPARE(f.grid().Cells(0, r), QByteArray::number(r));
+        QVERIFY(!f.undoEnabled());
+    }
+
     void insertOnRow5Of100() {
         Fixture f;
         f.fill(100);
