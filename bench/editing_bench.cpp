@@ -105,6 +105,13 @@ int main(int argc, char **argv) {
         measure(QStringLiteral("undo_delete_") + name, [&] { window->mmUndoClick(); });
         window->mmDeleteClick(); // the inserted empty row goes again
     }
+    // A selection of 100,000 rows deleted at once, and brought back by one undo.
+    const int selected = std::min(100000, rows / 2);
+    grid.SetSelection(1, 1, 3, selected);
+    measure(QStringLiteral("delete_selected_rows"), [&] { window->mmDeleteClick(); });
+    measure(QStringLiteral("undo_delete_selected_rows"), [&] { window->mmUndoClick(); });
+    out.insert(QStringLiteral("selected_rows"), selected);
+
     // As after a load or a save: the snapshot shares every row, and the
     // renumbering still writes the numbers in place.
     window->documentCommands().RecordSnapshot();
