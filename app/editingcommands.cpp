@@ -350,11 +350,39 @@ void EditingCommands::mmDeleteClick() {
 void EditingCommands::rgHinsiClick() {
     QAbstractButton *picked = m.rgHinsi.checkedButton();
     TmStrGrid &grid = m.sgJisho;
-    if (picked && grid.Row() >= 1) {
+    const QRect selection = grid.Selection();
+    if (picked && selection.height() > 1) {
+        const int first = std::max(selection.top(), 1);
+        const int last = std::min(selection.bottom(), grid.RowCount() - 1);
+        if (first <= last)
+            setPartOfSpeechOfRows(first, last, sj(picked->text()));
+    } else if (picked && grid.Row() >= 1) {
         m.table.setCell(3, grid.Row(), sj(picked->text()));
     }
     if (m.state.WindowActivated)
         grid.setFocus(Qt::OtherFocusReason);
+}
+
+// The part of speech of every row from `first` to `last`, in one change that
+// one undo takes back.
+void EditingCommands::setPartOfSpeechOfRows(int first, int last, const QByteArray &name) {
+    std::vector<QByteArray> before;
+    before.reserve(size_t(last - first + 1));
+    for (int row = first; row <= last; ++row)
+        before.push_back(m.table.cell(3, row));
+    const QRect area(3, first, 1, last - first + 1);
+    m.table.writeCells([&](CellStore &cells) {
+        for (int row = first; row <= last; ++row)
+            cells.setCell(3, row, name);
+        return area;
+    });
+    offerUndoStep([this, area, before = std::move(before)] {
+        m.table.writeCells([&](CellStore &cells) {
+            for (int row = area.top(); row <= area.bottom(); ++row)
+                cells.setCell(3, row, before[size_t(row - area.top())]);
+            return area;
+        });
+    });
 }
 
 void EditingCommands::sgJishoClick() {

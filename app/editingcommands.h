@@ -85,6 +85,7 @@ public:
     int numberColumnWidthFor(int number) const;
 
 private:
+    void setPartOfSpeechOfRows(int first, int last, const QByteArray &name);
     RowTexts rowTexts(int row) const;
     void writeRow(int row, const RowTexts &texts);
     // Puts back rows removed together (the steps of one undo).

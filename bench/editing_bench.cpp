@@ -11,6 +11,7 @@
 #include "app/editingcommands.h"
 #include "app/searchcommands.h"
 #include "app/tfrmjisho.h"
+#include "app/tfrmjisho_form.h"
 #include "bench/benchsupport.h"
 #include "check/partsofspeech.h"
 #include "grid/tmstrgrid.h"
@@ -18,7 +19,9 @@
 #include "platform/sjis.h"
 #include "table/cellstore.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -111,6 +114,13 @@ int main(int argc, char **argv) {
     measure(QStringLiteral("delete_selected_rows"), [&] { window->mmDeleteClick(); });
     measure(QStringLiteral("undo_delete_selected_rows"), [&] { window->mmUndoClick(); });
     out.insert(QStringLiteral("selected_rows"), selected);
+    // The part of speech picked for the same selection, and taken back.
+    grid.SetSelection(1, 1, 3, selected);
+    window->form().rgHinsiButtons->button(5)->setChecked(true);
+    measure(QStringLiteral("part_of_speech_selected_rows"),
+            [&] { window->editingCommands().rgHinsiClick(); });
+    measure(QStringLiteral("undo_part_of_speech_selected_rows"), [&] { window->mmUndoClick(); });
+    grid.SetSelection(1, 1, 1, 1);
 
     // As after a load or a save: the snapshot shares every row, and the
     // renumbering still writes the numbers in place.

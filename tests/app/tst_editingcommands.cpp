@@ -630,6 +630,36 @@ private slots:
         QVERIFY(!f.undoEnabled());
     }
 
+    // A pick in the list sets the part of speech of every selected row; one
+    // undo takes it back. With one row selected it is the pick above.
+    void partOfSpeechOfSelectedRowsThenUndo_data() {
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("bottom");
+        QTest::newRow("a range") << 3 << 6;
+        QTest::newRow("a range with blank rows") << 8 << 14;
+        QTest::newRow("a range with the last row") << 95 << 100;
+    }
+    void partOfSpeechOfSelectedRowsThenUndo() {
+        QFETCH(int, top);
+        QFETCH(int, bottom);
+        Fixture f;
+        f.fill(10);
+        f.clickCell(1, top);
+        f.grid().SetSelection(1, top, 3, bottom);
+        QTest::mouseClick(f.hinsiButton(QStringLiteral("固有組織")), Qt::LeftButton);
+        for (int r = 1; r <= 100; ++r) {
+            const bool picked = r >= top && r <= bottom;
+            const Row was = r <= 10 ? Fixture::numbered(r) : Row{};
+            QCOMPARE(f.grid().Cells(3, r), picked ? sj(u"固有組織") : was.partOfSpeech);
+            QCOMPARE(f.grid().Cells(1, r), was.reading);
+        }
+        QVERIFY(f.undoEnabled());
+        f.key(Qt::Key_Z);
+        for (int r = 1; r <= 100; ++r)
+            QCOMPARE(f.at(r), r <= 10 ? Fixture::numbered(r) : Row{});
+        QVERIFY(!f.undoEnabled());
+    }
+
     // A load shows the list for the current row and writes no cell.
     void loadLeavesCellsAsTheFileHasThem() {
         Fixture f;
