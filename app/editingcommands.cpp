@@ -78,6 +78,18 @@ EditingCommands::EditingCommands(Parts parts, QObject *parent) : QObject(parent)
 
 EditingCommands::~EditingCommands() = default;
 
+std::optional<EditingCommands::RowRange> EditingCommands::selectedRows() const {
+    const TmStrGrid &grid = m.sgJisho;
+    const QRect selection = grid.Selection();
+    if (selection.height() <= 1)
+        return std::nullopt;
+    const RowRange rows{std::max(selection.top(), 1),
+                        std::min(selection.bottom(), grid.RowCount() - 1)};
+    if (rows.first > rows.last)
+        return std::nullopt;
+    return rows;
+}
+
 RowTexts EditingCommands::rowTexts(int row) const {
     return RowTexts{m.table.cell(1, row), m.table.cell(2, row), m.table.cell(3, row)};
 }
@@ -256,6 +268,22 @@ void EditingCommands::mmUndoClick() {
 // ------------------------------------------------------------- clipboard
 
 void EditingCommands::mmCopyClick() {
+    // Several rows: a data line each, in the table's order; blank rows have none.
+    if (const std::optional<RowRange> selected = selectedRows()) {
+        QByteArray lines;
+        for (int row = selected->first; row <= selected->last; ++row) {
+            const RowTexts texts = rowTexts(row);
+            if (texts.isEmpty())
+                continue;
+            if (!lines.isEmpty())
+                lines += "\r\n";
+            appendDataLine(lines, texts.reading, texts.word, texts.partOfSpeech);
+        }
+        if (!lines.isEmpty())
+            gridclipboard::put(lines);
+        m_undo.setRowDeleted(false);
+        return;
+    }
     const RowTexts texts = rowTexts(m.sgJisho.Row());
     if (texts.isEmpty())
         return;
@@ -264,6 +292,32 @@ void EditingCommands::mmCopyClick() {
 }
 
 void EditingCommands::mmCutClick() {
+    // Several rows: copied, then emptied (the rows stay); one undo fills them again.
+    if (const std::optional<RowRange> selected = selectedRows()) {
+        mmCopyClick();
+        std::vector<RowTexts> before;
+        before.reserve(size_t(selected->last - selected->first + 1));
+        for (int row = selected->first; row <= selected->last; ++row)
+            before.push_back(rowTexts(row));
+        const QRect area(QPoint(1, selected->first), QPoint(3, selected->last));
+        const auto write = [this, area](const std::function<RowTexts(int)> &textsOf) {
+            m.table.writeCells([&](CellStore &cells) {
+                for (int row = area.top(); row <= area.bottom(); ++row) {
+                    const RowTexts texts = textsOf(row);
+                    cells.setCell(1, row, texts.reading);
+                    cells.setCell(2, row, texts.word);
+                    cells.setCell(3, row, texts.partOfSpeech);
+                }
+                return area;
+            });
+        };
+        write([](int) { return RowTexts{}; });
+        offerUndoStep([write, area, before = std::move(before)] {
+            write([&](int row) { return before[size_t(row - area.top())]; });
+        });
+        sgJishoClick();
+        return;
+    }
     mmCopyClick();
     SaveUndo();
     writeRow(m.sgJisho.Row(), RowTexts{});
@@ -313,18 +367,13 @@ void EditingCommands::mmAddClick() {
 void EditingCommands::mmDeleteClick() {
     TmStrGrid &grid = m.sgJisho;
     // A selection over several rows: they all go, and one undo brings them back.
-    const QRect selection = grid.Selection();
-    if (selection.height() > 1) {
-        const int first = std::max(selection.top(), 1);
-        const int last = std::min(selection.bottom(), grid.RowCount() - 1);
-        if (first > last)
-            return;
+    if (const std::optional<RowRange> selected = selectedRows()) {
         // As for one row: the table keeps a row to type into.
-        if (first == 1 && last == grid.RowCount() - 1)
+        if (selected->first == 1 && selected->last == grid.RowCount() - 1)
             m.table.setRowCount(grid.RowCount() + 1);
         std::vector<int> rows;
-        rows.reserve(size_t(last - first + 1));
-        for (int row = first; row <= last; ++row)
+        rows.reserve(size_t(selected->last - selected->first + 1));
+        for (int row = selected->first; row <= selected->last; ++row)
             rows.push_back(row);
         removeRows(rows);
         // The selection goes with its rows: another delete takes one row only.
@@ -350,12 +399,9 @@ void EditingCommands::mmDeleteClick() {
 void EditingCommands::rgHinsiClick() {
     QAbstractButton *picked = m.rgHinsi.checkedButton();
     TmStrGrid &grid = m.sgJisho;
-    const QRect selection = grid.Selection();
-    if (picked && selection.height() > 1) {
-        const int first = std::max(selection.top(), 1);
-        const int last = std::min(selection.bottom(), grid.RowCount() - 1);
-        if (first <= last)
-            setPartOfSpeechOfRows(first, last, sj(picked->text()));
+    const std::optional<RowRange> selected = selectedRows();
+    if (picked && selected) {
+        setPartOfSpeechOfRows(selected->first, selected->last, sj(picked->text()));
     } else if (picked && grid.Row() >= 1) {
         m.table.setCell(3, grid.Row(), sj(picked->text()));
     }

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAbstractButton;
@@ -85,6 +86,13 @@ public:
     int numberColumnWidthFor(int number) const;
 
 private:
+    // The data rows of a selection that spans more than one row; none for one
+    // row or cell, where every command works on the current row.
+    struct RowRange {
+        int first = 0;
+        int last = 0;
+    };
+    std::optional<RowRange> selectedRows() const;
     void setPartOfSpeechOfRows(int first, int last, const QByteArray &name);
     RowTexts rowTexts(int row) const;
     void writeRow(int row, const RowTexts &texts);

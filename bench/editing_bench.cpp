@@ -114,6 +114,9 @@ int main(int argc, char **argv) {
     measure(QStringLiteral("delete_selected_rows"), [&] { window->mmDeleteClick(); });
     measure(QStringLiteral("undo_delete_selected_rows"), [&] { window->mmUndoClick(); });
     out.insert(QStringLiteral("selected_rows"), selected);
+    // The same selection copied to the clipboard, a data line each.
+    grid.SetSelection(1, 1, 3, selected);
+    measure(QStringLiteral("copy_selected_rows"), [&] { window->editingCommands().mmCopyClick(); });
     // The part of speech picked for the same selection, and taken back.
     grid.SetSelection(1, 1, 3, selected);
     window->form().rgHinsiButtons->button(5)->setChecked(true);

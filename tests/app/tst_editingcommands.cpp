@@ -5,6 +5,7 @@
 #include "app/editingcommands.h"
 #include "app/tfrmjisho.h"
 #include "app/tfrmjisho_form.h"
+#include "document/dataline.h"
 #include "document/documentmodel.h"
 #include "grid/gridclipboard.h"
 #include "grid/tmstrgrid.h"
@@ -627,6 +628,46 @@ private slots:
         QCOMPARE(f.grid().Cells(3, 3), sj(u"名詞"));
         QCOMPARE(f.grid().Cells(2, 3), QByteArray());
         QVERIFY(f.grid().hasFocus());
+        QVERIFY(!f.undoEnabled());
+    }
+
+    // Copy puts every selected row with words on the clipboard, a line each in
+    // the table's order; cut empties the rows too, and one undo fills them again.
+    void copyAndCutSelectedRows_data() {
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("bottom");
+        QTest::newRow("a range") << 3 << 6;
+        QTest::newRow("a range with blank rows") << 8 << 14;
+        QTest::newRow("a range with the last row") << 95 << 100;
+    }
+    void copyAndCutSelectedRows() {
+        QFETCH(int, top);
+        QFETCH(int, bottom);
+        Fixture f;
+        f.fill(10);
+        f.put(100, Fixture::numbered(100));
+        const auto isFilled = [](int r) { return r <= 10 || r == 100; };
+        QByteArrayList lines;
+        for (int r = top; r <= bottom; ++r)
+            if (isFilled(r))
+                lines << formatDataLine("r" + QByteArray::number(r), "w" + QByteArray::number(r),
+                                        "p" + QByteArray::number(r));
+        f.clickCell(1, top);
+        f.grid().SetSelection(1, top, 3, bottom);
+        f.key(Qt::Key_C);
+        QCOMPARE(gridclipboard::read()->bytes, lines.join("\r\n"));
+
+        QGuiApplication::clipboard()->clear();
+        f.key(Qt::Key_X);
+        QCOMPARE(gridclipboard::read()->bytes, lines.join("\r\n"));
+        for (int r = 1; r <= 100; ++r)
+            QCOMPARE(f.at(r),
+                     isFilled(r) && (r < top || r > bottom) ? Fixture::numbered(r) : Row{});
+        QCOMPARE(f.grid().RowCount(), 101); // the rows stay
+        QVERIFY(f.undoEnabled());
+        f.key(Qt::Key_Z);
+        for (int r = 1; r <= 100; ++r)
+            QCOMPARE(f.at(r), isFilled(r) ? Fixture::numbered(r) : Row{});
         QVERIFY(!f.undoEnabled());
     }
 
