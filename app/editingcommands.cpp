@@ -336,6 +336,11 @@ void EditingCommands::mmPasteClick() {
                                                                     QStringLiteral("貼り付け")));
         return;
     }
+    // Several lines: new rows at the current row, nothing below overwritten.
+    if (const QList<QByteArrayView> lines = pastedLines(clip->bytes); lines.size() > 1) {
+        insertPastedLines(lines);
+        return;
+    }
     SaveUndo();
     const DataLineFields fields = ParseDataLine(pastedLine(clip->bytes));
     writeRow(m.sgJisho.Row(), RowTexts{fields.reading.toByteArray(), fields.word.toByteArray(),
@@ -407,6 +412,30 @@ void EditingCommands::rgHinsiClick() {
     }
     if (m.state.WindowActivated)
         grid.setFocus(Qt::OtherFocusReason);
+}
+
+// The lines as new rows from the current row on, in one change that one undo
+// takes back.
+void EditingCommands::insertPastedLines(const QList<QByteArrayView> &lines) {
+    const int at = std::clamp(m.sgJisho.Row(), 1, m.table.rowCount());
+    const int count = int(lines.size());
+    {
+        const auto rewrite = m.table.startRewrite();
+        CellStore &cells = rewrite.cells();
+        cells.insertRows(at, count);
+        for (int i = 0; i < count; ++i) {
+            const DataLineFields f = ParseDataLine(lines[i]);
+            cells.setPackedRow(
+                at + i, CellStore::packRow({QByteArrayView(), f.reading, f.word, f.partOfSpeech}));
+        }
+        RenumberRows(at);
+    }
+    offerUndoStep([this, at, count] {
+        const auto rewrite = m.table.startRewrite();
+        rewrite.cells().deleteRows(at, count);
+        RenumberRows(at);
+    });
+    sgJishoClick();
 }
 
 // The part of speech of every row from `first` to `last`, in one change that

@@ -94,6 +94,7 @@ private:
     };
     std::optional<RowRange> selectedRows() const;
     void setPartOfSpeechOfRows(int first, int last, const QByteArray &name);
+    void insertPastedLines(const QList<QByteArrayView> &lines);
     RowTexts rowTexts(int row) const;
     void writeRow(int row, const RowTexts &texts);
     // Puts back rows removed together (the steps of one undo).

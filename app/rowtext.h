@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 
 namespace kelvari {
 
@@ -18,5 +19,7 @@ QByteArray clipboardRowText(const RowTexts &row);
 // line breaks before and after the text are dropped and the text ends at the
 // first line break left in it.
 QByteArrayView pastedLine(QByteArrayView text);
+// The lines of clipboard text that are not empty, split at CR and LF.
+QList<QByteArrayView> pastedLines(QByteArrayView text);
 
 } // namespace kelvari

@@ -200,6 +200,32 @@ private slots:
         QCOMPARE(f.at(5), texts);
     }
 
+    // A text of several lines goes in as new rows at the current row; nothing
+    // below is overwritten, and one undo takes the rows out again.
+    void pasteOfSeveralLinesInsertsRows() {
+        Fixture f;
+        f.fill(10);
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("\r\nあ,亜,名詞\r\n\r\nい,\"伊,井\",固有地名\nう,宇,\r\n"));
+        f.clickCell(1, 3);
+        f.key(Qt::Key_V);
+        QCOMPARE(f.grid().RowCount(), 104);
+        QCOMPARE(f.at(3), row(u"あ", u"亜", u"名詞"));
+        QCOMPARE(f.at(4), row(u"い", u"伊,井", u"固有地名"));
+        QCOMPARE(f.at(5), row(u"う", u"宇", u""));
+        for (int r = 1; r <= 10; ++r)
+            QCOMPARE(f.at(r < 3 ? r : r + 3), Fixture::numbered(r));
+        for (int r = 1; r < f.grid().RowCount(); ++r)
+            QCOMPARE(f.grid().Cells(0, r), QByteArray::number(r));
+        QVERIFY(f.undoEnabled());
+        f.key(Qt::Key_Z);
+        QCOMPARE(f.grid().RowCount(), 101);
+        for (int r = 1; r <= 10; ++r)
+            QCOMPARE(f.at(r), Fixture::numbered(r));
+        QCOMPARE(f.grid().Cells(0, 3), QByteArray("3"));
+        QVERIFY(!f.undoEnabled());
+    }
+
     void copyOfAnEmptyRowLeavesTheClipboard() {
         Fixture f;
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
