@@ -68,25 +68,16 @@ def unnamed(node, where):
     return found
 
 
-def find(node, role, name):
+def find(node, role, name, prefix=False):
+    """The first control under `node` of that role whose name is `name` (or
+    begins with it)."""
     for child in node:
         if child is None:
             continue
-        if child.getRole() == role and child.name == name:
+        if child.getRole() == role and (
+                child.name.startswith(name) if prefix else child.name == name):
             return child
-        hit = find(child, role, name)
-        if hit is not None:
-            return hit
-    return None
-
-
-def find_prefix(node, role, prefix):
-    for child in node:
-        if child is None:
-            continue
-        if child.getRole() == role and child.name.startswith(prefix):
-            return child
-        hit = find_prefix(child, role, prefix)
+        hit = find(child, role, name, prefix)
         if hit is not None:
             return hit
     return None
@@ -156,7 +147,7 @@ def main():
 
     # The find and replace dialogs, from their menu items.
     for item, title in (("検索(F)", "検索"), ("置換(R)", "置換")):
-        menu_item = find_prefix(main_window, pyatspi.ROLE_MENU_ITEM, item)
+        menu_item = find(main_window, pyatspi.ROLE_MENU_ITEM, item, prefix=True)
         if menu_item is None:
             findings.append("no menu item " + item)
             continue

@@ -17,15 +17,6 @@ using namespace kelvari::test;
 
 namespace {
 
-struct Fixture : WindowFixture {
-    void setRow(int row, const char16_t *reading, const char16_t *word, const char16_t *hinsi) {
-        grid().SetCells(1, row, sjis::sj(reading));
-        grid().SetCells(2, row, sjis::sj(word));
-        grid().SetCells(3, row, sjis::sj(hinsi));
-    }
-    void trigger(const QString &name) { window->findChild<QAction *>(name)->trigger(); }
-};
-
 // The controls without a name in every window of the program that is up now
 // besides the main window, which must be at least one.
 QStringList unnamedInOpenWindows(QWidget &besides) {
@@ -46,19 +37,19 @@ class TestAccessibility : public QObject {
     Q_OBJECT
 private slots:
     void everyDialogNamesItsControls_data() {
-        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("command");
         QTest::addColumn<bool>("modal");
-        QTest::newRow("find") << QStringLiteral("mmFind") << false;
-        QTest::newRow("replace") << QStringLiteral("mmReplace") << false;
-        QTest::newRow("settings") << QStringLiteral("mmSettei") << true;
-        QTest::newRow("about") << QStringLiteral("mmAbout") << true;
-        QTest::newRow("duplicates") << QStringLiteral("mmDuplicates") << true;
-        QTest::newRow("grammar report") << QStringLiteral("mmBunpo") << false;
+        QTest::newRow("find") << QByteArray("mmFind") << false;
+        QTest::newRow("replace") << QByteArray("mmReplace") << false;
+        QTest::newRow("settings") << QByteArray("mmSettei") << true;
+        QTest::newRow("about") << QByteArray("mmAbout") << true;
+        QTest::newRow("duplicates") << QByteArray("mmDuplicates") << true;
+        QTest::newRow("grammar report") << QByteArray("mmBunpo") << false;
     }
     void everyDialogNamesItsControls() {
-        QFETCH(QString, command);
+        QFETCH(QByteArray, command);
         QFETCH(bool, modal);
-        Fixture f;
+        WindowFixture f;
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         // Two rows with the same words (duplicates), one with a grammar error.
@@ -75,7 +66,7 @@ private slots:
                 return int(QDialog::Rejected);
             });
         }
-        f.trigger(command);
+        f.trigger(command.constData());
         if (!modal) {
             shown = true;
             unnamed = unnamedInOpenWindows(*f.window);
@@ -86,7 +77,7 @@ private slots:
 
     // The report of an import, before anything is taken in.
     void importReportNamesItsControls() {
-        Fixture f;
+        WindowFixture f;
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         const QString path = f.root.filePath(QStringLiteral("in.txt"));
@@ -99,7 +90,7 @@ private slots:
             unnamed = unnamedInOpenWindows(*f.window);
             return int(QDialog::Rejected);
         });
-        f.trigger(QStringLiteral("mmImport"));
+        f.trigger("mmImport");
         QVERIFY(shown);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
     }

@@ -25,17 +25,9 @@ using namespace kelvari::test;
 namespace {
 
 struct Fixture : WindowFixture {
-    void setRow(int row, const char16_t *reading, const char16_t *word, const char16_t *hinsi) {
-        grid().SetCells(1, row, sjis::sj(reading));
-        grid().SetCells(2, row, sjis::sj(word));
-        grid().SetCells(3, row, sjis::sj(hinsi));
-    }
     QString rowText(int row) {
         return sjis::decode(grid().Cells(1, row)) + u'|' + sjis::decode(grid().Cells(2, row)) +
                u'|' + sjis::decode(grid().Cells(3, row));
-    }
-    void trigger(const char *name) {
-        window->findChild<QAction *>(QString::fromLatin1(name))->trigger();
     }
 };
 
