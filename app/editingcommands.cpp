@@ -295,26 +295,7 @@ void EditingCommands::mmCutClick() {
     // Several rows: copied, then emptied (the rows stay); one undo fills them again.
     if (const std::optional<RowRange> selected = selectedRows()) {
         mmCopyClick();
-        std::vector<RowTexts> before;
-        before.reserve(size_t(selected->last - selected->first + 1));
-        for (int row = selected->first; row <= selected->last; ++row)
-            before.push_back(rowTexts(row));
-        const QRect area(QPoint(1, selected->first), QPoint(3, selected->last));
-        const auto write = [this, area](const std::function<RowTexts(int)> &textsOf) {
-            m.table.writeCells([&](CellStore &cells) {
-                for (int row = area.top(); row <= area.bottom(); ++row) {
-                    const RowTexts texts = textsOf(row);
-                    cells.setCell(1, row, texts.reading);
-                    cells.setCell(2, row, texts.word);
-                    cells.setCell(3, row, texts.partOfSpeech);
-                }
-                return area;
-            });
-        };
-        write([](int) { return RowTexts{}; });
-        offerUndoStep([write, area, before = std::move(before)] {
-            write([&](int row) { return before[size_t(row - area.top())]; });
-        });
+        emptySelectedRows(*selected);
         sgJishoClick();
         return;
     }
@@ -373,16 +354,7 @@ void EditingCommands::mmDeleteClick() {
     TmStrGrid &grid = m.sgJisho;
     // A selection over several rows: they all go, and one undo brings them back.
     if (const std::optional<RowRange> selected = selectedRows()) {
-        // As for one row: the table keeps a row to type into.
-        if (selected->first == 1 && selected->last == grid.RowCount() - 1)
-            m.table.setRowCount(grid.RowCount() + 1);
-        std::vector<int> rows;
-        rows.reserve(size_t(selected->last - selected->first + 1));
-        for (int row = selected->first; row <= selected->last; ++row)
-            rows.push_back(row);
-        removeRows(rows);
-        // The selection goes with its rows: another delete takes one row only.
-        grid.SetSelection(grid.Col(), grid.Row(), grid.Col(), grid.Row());
+        removeSelectedRows(*selected);
         return;
     }
     const int row = grid.Row();
@@ -406,7 +378,7 @@ void EditingCommands::rgHinsiClick() {
     TmStrGrid &grid = m.sgJisho;
     const std::optional<RowRange> selected = selectedRows();
     if (picked && selected) {
-        setPartOfSpeechOfRows(selected->first, selected->last, sj(picked->text()));
+        setPartOfSpeechOfRows(*selected, sj(picked->text()));
     } else if (picked && grid.Row() >= 1) {
         m.table.setCell(3, grid.Row(), sj(picked->text()));
     }
@@ -438,26 +410,72 @@ void EditingCommands::insertPastedLines(const QList<QByteArrayView> &lines) {
     sgJishoClick();
 }
 
-// The part of speech of every row from `first` to `last`, in one change that
-// one undo takes back.
-void EditingCommands::setPartOfSpeechOfRows(int first, int last, const QByteArray &name) {
-    std::vector<QByteArray> before;
-    before.reserve(size_t(last - first + 1));
-    for (int row = first; row <= last; ++row)
-        before.push_back(m.table.cell(3, row));
-    const QRect area(3, first, 1, last - first + 1);
+// ------------------------------------------------------ a range of rows
+
+std::vector<PackedRow> EditingCommands::rowsAsTheyStand(RowRange rows) const {
+    return m.table.cells().copyRows(rows.first, rows.last + 1);
+}
+
+void EditingCommands::putBackRows(int first, std::vector<PackedRow> rows) {
+    const int last = first + int(rows.size()) - 1;
     m.table.writeCells([&](CellStore &cells) {
-        for (int row = first; row <= last; ++row)
+        cells.assignRows(first, std::move(rows), cells.colCount());
+        return QRect(QPoint(1, first), QPoint(cells.colCount() - 1, last));
+    });
+}
+
+// The rows go in one change (the numbers below close up); one undo puts the
+// same rows back.
+void EditingCommands::removeSelectedRows(RowRange rows) {
+    TmStrGrid &grid = m.sgJisho;
+    // As for one row: the table keeps a row to type into.
+    if (rows.first == 1 && rows.last == m.table.rowCount() - 1)
+        m.table.setRowCount(m.table.rowCount() + 1);
+    std::vector<PackedRow> removed = rowsAsTheyStand(rows);
+    const int first = rows.first;
+    m.table.removeRows(first, int(removed.size()));
+    RenumberRows(first);
+    offerUndoStep([this, first, removed = std::move(removed)]() mutable {
+        m.table.insertRows(first, int(removed.size()));
+        putBackRows(first, std::move(removed));
+        RenumberRows(first);
+    });
+    m_undo.setRowDeleted(true);
+    // The selection goes with its rows: another delete takes one row only.
+    grid.SetRow(std::min(first, grid.RowCount() - 1));
+    grid.SetSelection(grid.Col(), grid.Row(), grid.Col(), grid.Row());
+    sgJishoClick();
+}
+
+void EditingCommands::emptySelectedRows(RowRange rows) {
+    std::vector<PackedRow> before = rowsAsTheyStand(rows);
+    m.table.writeCells([&](CellStore &cells) {
+        for (int row = rows.first; row <= rows.last; ++row)
+            cells.setPackedRow(row, PackedRow());
+        return QRect(QPoint(1, rows.first), QPoint(cells.colCount() - 1, rows.last));
+    });
+    offerUndoStep([this, first = rows.first, before = std::move(before)]() mutable {
+        putBackRows(first, std::move(before));
+    });
+}
+
+void EditingCommands::setPartOfSpeechOfRows(RowRange rows, const QByteArray &name) {
+    std::vector<PackedRow> before = rowsAsTheyStand(rows);
+    m.table.writeCells([&](CellStore &cells) {
+        for (int row = rows.first; row <= rows.last; ++row)
             cells.setCell(3, row, name);
-        return area;
+        return QRect(QPoint(3, rows.first), QPoint(3, rows.last));
     });
-    offerUndoStep([this, area, before = std::move(before)] {
-        m.table.writeCells([&](CellStore &cells) {
-            for (int row = area.top(); row <= area.bottom(); ++row)
-                cells.setCell(3, row, before[size_t(row - area.top())]);
-            return area;
-        });
+    offerUndoStep([this, first = rows.first, before = std::move(before)]() mutable {
+        putBackRows(first, std::move(before));
     });
+}
+
+void EditingCommands::mmSelectAllClick() {
+    TmStrGrid &grid = m.sgJisho;
+    if (grid.RowCount() < 2)
+        return;
+    grid.SetSelection(1, 1, grid.ColCount() - 1, grid.RowCount() - 1);
 }
 
 void EditingCommands::sgJishoClick() {

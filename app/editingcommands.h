@@ -6,6 +6,7 @@
 // forwards its handlers here.
 
 #include "app/undostate.h"
+#include "table/cellstore.h"
 
 #include <QHash>
 #include <QList>
@@ -57,6 +58,7 @@ public:
     void mmAddClick();
     void mmDeleteClick();
     void mmEditClick();
+    void mmSelectAllClick();
     void mmFontClick();
     void rgHinsiClick();
     void sgJishoClick();
@@ -93,7 +95,14 @@ private:
         int last = 0;
     };
     std::optional<RowRange> selectedRows() const;
-    void setPartOfSpeechOfRows(int first, int last, const QByteArray &name);
+    // The rows as they stand, sharing the table's bytes: an undo record as
+    // small as the change, whatever the rows hold.
+    std::vector<PackedRow> rowsAsTheyStand(RowRange rows) const;
+    // Writes them over the rows from `first` on, as one change of cells.
+    void putBackRows(int first, std::vector<PackedRow> rows);
+    void removeSelectedRows(RowRange rows);
+    void emptySelectedRows(RowRange rows);
+    void setPartOfSpeechOfRows(RowRange rows, const QByteArray &name);
     void insertPastedLines(const QList<QByteArrayView> &lines);
     RowTexts rowTexts(int row) const;
     void writeRow(int row, const RowTexts &texts);

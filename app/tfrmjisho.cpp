@@ -326,6 +326,7 @@ void TfrmJisho::connectCommands() {
         {ui->mmCut, &TfrmJisho::mmCutClick, Table::Changes},
         {ui->mmCopy, &TfrmJisho::mmCopyClick, Table::Reads},
         {ui->mmPaste, &TfrmJisho::mmPasteClick, Table::Changes},
+        {ui->mmSelectAll, &TfrmJisho::mmSelectAllClick, Table::Reads},
         {ui->mmAdd, &TfrmJisho::mmAddClick, Table::Changes},
         {ui->mmDelete, &TfrmJisho::mmDeleteClick, Table::Changes},
         {ui->mmTop, &TfrmJisho::mmTopClick, Table::Changes},

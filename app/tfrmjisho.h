@@ -127,6 +127,7 @@ public slots:
     void mmCutClick();
     void mmCopyClick();
     void mmPasteClick();
+    void mmSelectAllClick();
     void mmAddClick();
     void mmDeleteClick();
     void mmFontClick();

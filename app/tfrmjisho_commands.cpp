@@ -79,6 +79,10 @@ void TfrmJisho::mmPasteClick() {
 void TfrmJisho::mmAddClick() {
     m_editing->mmAddClick();
 }
+void TfrmJisho::mmSelectAllClick() {
+    m_editing->mmSelectAllClick();
+}
+
 void TfrmJisho::mmDeleteClick() {
     m_editing->mmDeleteClick();
 }

@@ -697,6 +697,18 @@ private slots:
         QVERIFY(!f.undoEnabled());
     }
 
+    // すべての行を選択 (Ctrl+Shift+A, also from a cell's editor) selects every
+    // data row, so that copy takes the whole list.
+    void selectAllRowsThenCopy() {
+        Fixture f;
+        f.fill(3);
+        f.clickCell(2, 2);
+        f.key(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f.grid().Selection(), QRect(QPoint(1, 1), QPoint(3, f.grid().RowCount() - 1)));
+        f.key(Qt::Key_C);
+        QCOMPARE(gridclipboard::read()->bytes, QByteArray("r1,w1,p1\r\nr2,w2,p2\r\nr3,w3,p3"));
+    }
+
     // A pick in the list sets the part of speech of every selected row; one
     // undo takes it back. With one row selected it is the pick above.
     void partOfSpeechOfSelectedRowsThenUndo_data() {

@@ -451,6 +451,7 @@ private slots:
         row("mmCut", QStringLiteral("切り取り(&T)"), "Ctrl+X");
         row("mmCopy", QStringLiteral("コピー(&C)"), "Ctrl+C");
         row("mmPaste", QStringLiteral("貼り付け(&P)"), "Ctrl+V");
+        row("mmSelectAll", QStringLiteral("すべての行を選択"), "Ctrl+Shift+A");
         row("mmAdd", QStringLiteral("行を挿入(&I)"), "Ctrl+Ins");
         row("mmDelete", QStringLiteral("行を削除(&D)"), "Ctrl+Del");
         row("mmTop", QStringLiteral("昇順に並べ替え(&T)"), "F7");
