@@ -417,6 +417,39 @@ private slots:
                 dataLines += line + '\n';
         QCOMPARE(dataLines, data);
     }
+
+    // A selection of rows made with the keys: delete takes every selected row,
+    // and one undo brings them all back. d.jmf holds six rows, あ to か.
+    void rowsSelectedThroughTheKeys_data() {
+        QTest::addColumn<QString>("commands");
+        QTest::addColumn<QByteArray>("data"); // the data lines afterwards, CR LF each
+        const QString select = QStringLiteral("key:Shift+Down key:Shift+Down key:Shift+Down ");
+        QTest::newRow("Shift+Down three times, then delete")
+            << select + QStringLiteral("key:Ctrl+Delete key:Ctrl+S")
+            << sj(u"お,尾,名詞\r\nか,蚊,名詞\r\n");
+        QTest::newRow("the same, then undo")
+            << select +
+                   QStringLiteral("key:Ctrl+Delete key:Ctrl+Z key:F2 type:X key:Return key:Ctrl+S")
+            << sj(u"あX,亜,名詞\r\nい,伊,名詞\r\nう,宇,名詞\r\nえ,江,名詞\r\nお,尾,名詞\r\n"
+                  u"か,蚊,名詞\r\n");
+    }
+    void rowsSelectedThroughTheKeys() {
+        QFETCH(QString, commands);
+        QFETCH(QByteArray, data);
+        TestDataRoot root;
+        const QString d = root.filePath(QStringLiteral("d.jmf"));
+        QVERIFY(
+            writeFileBytes(d, "!!DICUT10\r\n" + sj(u"あ,亜,名詞\r\nい,伊,名詞\r\nう,宇,名詞\r\n"
+                                                   u"え,江,名詞\r\nお,尾,名詞\r\nか,蚊,名詞\r\n")));
+        const ScriptedRun run = runScripted(root, QByteArray(), commands, {d});
+        QVERIFY2(run.log.contains(u"rows: "), qPrintable(run.log));
+        QCOMPARE(run.exitCode, 0);
+        QByteArray dataLines;
+        for (const QByteArray &line : readFileBytes(d).split('\n'))
+            if (!line.trimmed().isEmpty() && !line.startsWith("!!"))
+                dataLines += line + '\n';
+        QCOMPARE(dataLines, data);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRuvexEndToEnd)
