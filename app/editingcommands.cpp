@@ -473,9 +473,10 @@ void EditingCommands::setPartOfSpeechOfRows(RowRange rows, const QByteArray &nam
 
 void EditingCommands::mmSelectAllClick() {
     TmStrGrid &grid = m.sgJisho;
-    if (grid.RowCount() < 2)
-        return;
-    grid.SetSelection(1, 1, grid.ColCount() - 1, grid.RowCount() - 1);
+    // The cursor goes to the first row, where the view then is, and not to the
+    // far end of a long list.
+    if (grid.RowCount() >= 2)
+        grid.SelectFrom(grid.ColCount() - 1, grid.RowCount() - 1, 1, 1);
 }
 
 void EditingCommands::sgJishoClick() {

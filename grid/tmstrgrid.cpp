@@ -354,16 +354,21 @@ void TmStrGrid::SetRow(int row) {
 }
 
 void TmStrGrid::SetSelection(int left, int top, int right, int bottom) {
-    for (int col : {left, right})
-        if (col < FixedCols() || col >= ColCount())
+    SelectFrom(std::min(left, right), std::min(top, bottom), std::max(left, right),
+               std::max(top, bottom));
+}
+
+void TmStrGrid::SelectFrom(int anchorCol, int anchorRow, int col, int row) {
+    for (int c : {anchorCol, col})
+        if (c < FixedCols() || c >= ColCount())
             gridIndexOutOfRange();
-    for (int row : {top, bottom})
-        if (row < FixedRows() || row >= RowCount())
+    for (int r : {anchorRow, row})
+        if (r < FixedRows() || r >= RowCount())
             gridIndexOutOfRange();
-    m_anchorCol = std::min(left, right);
-    m_anchorRow = std::min(top, bottom);
-    m_col = std::max(left, right);
-    m_row = std::max(top, bottom);
+    m_anchorCol = anchorCol;
+    m_anchorRow = anchorRow;
+    m_col = col;
+    m_row = row;
     syncCurrent(true);
 }
 

@@ -71,6 +71,9 @@ public:
     QRect Selection() const;
     // Anchor at the top-left, current cell at the bottom-right; raises no events.
     void SetSelection(int left, int top, int right, int bottom);
+    // The same with the anchor at (anchorCol, anchorRow) and the current cell
+    // at (col, row), which the view then shows; raises no events.
+    void SelectFrom(int anchorCol, int anchorRow, int col, int row);
     bool EditorMode() const;
     // The in-place editor shows on the current cell by itself whenever the grid
     // has the focus and no range is selected: entering a cell by click, arrow

@@ -705,6 +705,7 @@ private slots:
         f.clickCell(2, 2);
         f.key(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(f.grid().Selection(), QRect(QPoint(1, 1), QPoint(3, f.grid().RowCount() - 1)));
+        QCOMPARE(f.grid().Row(), 1); // the view stays at the top of the list
         f.key(Qt::Key_C);
         QCOMPARE(gridclipboard::read()->bytes, QByteArray("r1,w1,p1\r\nr2,w2,p2\r\nr3,w3,p3"));
     }
