@@ -4,16 +4,21 @@
 #include "document/fileio.h"
 #include "document/jmfreader.h"
 #include "document/jmfwriter.h"
+#include "document/journalrecovery.h"
+#include "document/recoveryjournal.h"
 #include "document/wordlist.h"
 #include "grid/tmstrgrid.h"
 #include "platform/busycursor.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/fileidentity.h"
 #include "platform/paths.h"
+#include "platform/textcodec.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QWidget>
 #include <algorithm>
 #include <optional>
@@ -77,6 +82,31 @@ QString DocumentCommands::askToSaveMessage(const QString &currentFileName) {
     return QStringLiteral("\" ") + Paths::extractFileName(currentFileName) +
            QStringLiteral(" \" ") + QStringLiteral("は変更されています。") +
            QStringLiteral("\r\n") + QStringLiteral("保存しますか?");
+}
+
+QString DocumentCommands::changedOnDiskMessage(const QString &path) {
+    return QStringLiteral("\" ") + Paths::extractFileName(path) +
+           QStringLiteral(" \" は、読み込んだあと（または保存したあと）にほかのプログラムによって"
+                          "変更されています。\n上書きすると、その変更は失われます。");
+}
+
+QString DocumentCommands::goneFromDiskMessage(const QString &path) {
+    return QStringLiteral("\" ") + Paths::extractFileName(path) +
+           QStringLiteral(" \" は、読み込んだあと（または保存したあと）に削除されたか、"
+                          "名前が変更されています。");
+}
+
+QString DocumentCommands::changedWhileSavingMessage(const QString &path) {
+    return QStringLiteral("\" ") + Paths::extractFileName(path) +
+           QStringLiteral(" \" が保存の途中でほかのプログラムによって変更されたため、"
+                          "保存しませんでした。");
+}
+
+QString DocumentCommands::reloadQuestion(const QString &path) {
+    return QStringLiteral("\" ") + Paths::extractFileName(path) +
+           QStringLiteral(" \" がほかのプログラムによって変更されました。\n"
+                          "ファイルから読み込み直しますか? 読み込み直すと、"
+                          "この画面でまだ保存していない変更は失われます。");
 }
 
 void DocumentCommands::showError(const QString &message) {
@@ -160,6 +190,7 @@ bool DocumentCommands::loadWordList(const QString &path, LoadMode mode) {
         return false;
     }
 
+    const DiskState onDisk{true, stampOf(path), file.contentHash()};
     TmStrGrid &grid = m.sgJisho;
     const LoadResult result = [&] {
         const auto rewrite = m.model.table().startRewrite();
@@ -173,10 +204,16 @@ bool DocumentCommands::loadWordList(const QString &path, LoadMode mode) {
         grid.SetRow(1);
         grid.SetCol(1);
         // Converted rows are not the file's bytes: only a save makes them so.
-        if (fromUtf8)
+        if (fromUtf8) {
             m.model.ClearSnapshot();
-        else
+            if (m.journal)
+                m.journal->restartFrom(JournalStart{path, false, {}, 0}, {}, QString());
+        } else {
             RecordSnapshot();
+            if (m.journal)
+                m.journal->restart(JournalStart{path, true, onDisk.stamp, onDisk.hash},
+                                   m.edtComment.text());
+        }
     }
     // Added rows are a change of the open document, which keeps its name: New,
     // Open and the close ask about them, and a save writes them to that file.
@@ -188,6 +225,8 @@ bool DocumentCommands::loadWordList(const QString &path, LoadMode mode) {
     if (mode == LoadMode::Open) {
         doc.setCurrentFileName(path);
         doc.setTitlePath(path);
+        doc.setDiskState(onDisk);
+        m_toldAbout = onDisk.stamp;
     }
     if (m.sgJishoClick)
         m.sgJishoClick();
@@ -215,15 +254,150 @@ void DocumentCommands::saveWordList(const QString &path) {
         showError(unwritableMessage(unwritable));
         return;
     }
+    const std::optional<FileStamp> replacing = mayOverwrite(path);
+    if (!replacing)
+        return;
     const JmfHeader header =
         makeJmfHeader(path, doc.commentBytes(m.edtComment.text()), QDateTime::currentDateTime());
+    quint64 written = 0;
     {
         const BusyCursor busy;
-        writeWordListFile(path, header, m.model.cells());
+        // The file the user agreed to replace must still be the one on disk
+        // when the new one takes its place.
+        written = writeWordListFile(path, header, m.model.cells(), [&] {
+            if (stampOf(path) != *replacing)
+                throw AppError(changedWhileSavingMessage(path));
+        });
     }
+    doc.setDiskState(DiskState{true, stampOf(path), written});
+    m_toldAbout = doc.diskState().stamp;
     doc.setSaveSucceeded(true);
     RecordSnapshot();
+    if (m.journal)
+        m.journal->restart(JournalStart{path, true, doc.diskState().stamp, written},
+                           m.edtComment.text());
     doc.setTitlePath(path);
+}
+
+// ---------------------------------------------------------------- the file on disk
+
+std::optional<FileStamp> DocumentCommands::mayOverwrite(const QString &path) {
+    DocumentModel &doc = m.model;
+    const bool documentsFile =
+        isSameFile(path, doc.CurrentFileName()) ||
+        QFileInfo(path).absoluteFilePath() == QFileInfo(doc.CurrentFileName()).absoluteFilePath();
+    const DiskChange change =
+        documentsFile ? diskChangeOf(path, doc.diskState()) : DiskChange::Unchanged;
+    if (change == DiskChange::Unchanged)
+        return stampOf(path);
+    MessageRequest request;
+    request.owner = m.owner;
+    request.kind = MessageKind::Warning;
+    request.text = change == DiskChange::Gone
+                       ? goneFromDiskMessage(path) + QStringLiteral("\n同じ名前で保存しますか?")
+                       : changedOnDiskMessage(path);
+    request.buttons = MessageButton::Yes | MessageButton::No | MessageButton::Cancel;
+    request.buttonCaptions = {{MessageButton::Yes, change == DiskChange::Gone
+                                                       ? QStringLiteral("保存")
+                                                       : QStringLiteral("上書き保存")},
+                              {MessageButton::No, QStringLiteral("名前を付けて保存...")}};
+    request.defaultButton = MessageButton::Cancel;
+    switch (m.dialogs.message(request)) {
+    case ResultYes:
+        return stampOf(path);
+    case ResultNo:
+        saveAs();
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+void DocumentCommands::checkFileOnDisk() {
+    DocumentModel &doc = m.model;
+    const QString path = doc.CurrentFileName();
+    if (!doc.diskState().known || m_checkingDisk)
+        return;
+    const FileStamp now = stampOf(path);
+    // Said once for each change: the same file again is not asked about.
+    if (now == m_toldAbout)
+        return;
+    m_toldAbout = now;
+    const DiskChange change = diskChangeOf(path, doc.diskState());
+    if (change == DiskChange::Unchanged)
+        return;
+    m_checkingDisk = true;
+    const auto done = qScopeGuard([this] { m_checkingDisk = false; });
+    MessageRequest request;
+    request.owner = m.owner;
+    request.kind = MessageKind::Warning;
+    if (change == DiskChange::Gone) {
+        request.text = goneFromDiskMessage(path) +
+                       QStringLiteral("\n保存すると、同じ名前のファイルを作り直します。");
+        m.dialogs.message(request);
+        return;
+    }
+    request.text = reloadQuestion(path);
+    request.buttons = MessageButton::Yes | MessageButton::No;
+    request.buttonCaptions = {{MessageButton::Yes, QStringLiteral("読み込み直す")},
+                              {MessageButton::No, QStringLiteral("編集を続ける")}};
+    request.defaultButton = MessageButton::No;
+    if (m.dialogs.message(request) == ResultYes)
+        LoadWordList(path, LoadMode::Open);
+}
+
+// ---------------------------------------------------------------- recovery
+
+void DocumentCommands::restartJournalForNewDocument() {
+    if (m.journal)
+        m.journal->restart(JournalStart{m.model.CurrentFileName(), false, {}, 0},
+                           m.edtComment.text());
+}
+
+void DocumentCommands::restoreDocument(RecoveredDocument document) {
+    DocumentModel &doc = m.model;
+    const JournalStart &start = document.start;
+    const bool sameFile = start.fromFile && !document.fileChanged;
+    {
+        const auto rewrite = doc.table().startRewrite();
+        installDataRows(rewrite.cells(), document.rows);
+    }
+    if (sameFile) {
+        // The file is as it was saved: it is the document's, and what the
+        // journal added is a change of it.
+        const std::optional<QByteArray> saved = sjis::encodeIfPossible(document.savedComment);
+        setComment(saved.value_or(QByteArray()));
+        CellStore savedCells = newWordGrid(0);
+        installDataRows(savedCells, document.savedRows);
+        doc.RecordSnapshot(savedCells, m.edtComment.text());
+        doc.setCurrentFileName(start.documentName);
+        doc.setTitlePath(start.documentName);
+        doc.setDiskState(DiskState{true, start.stamp, start.hash});
+        m_toldAbout = start.stamp;
+        doc.AddToHistory(start.documentName);
+        if (m.journal)
+            m.journal->restartFrom(start, document.savedRows, m.edtComment.text());
+    } else {
+        setComment({});
+        doc.ClearSnapshot();
+        doc.NameNewDocument();
+        doc.setDiskState(DiskState{});
+        if (m.journal)
+            m.journal->restartFrom(JournalStart{doc.CurrentFileName(), false, {}, 0}, {},
+                                   QString());
+    }
+    m.edtComment.setText(document.comment);
+    m.sgJisho.SetRow(1);
+    m.sgJisho.SetCol(1);
+    if (m.journal) {
+        // The old journal goes only once the new one holds what it held.
+        m.journal->setComment(document.comment);
+        m.journal->flush();
+        m.journal->waitUntilWritten();
+    }
+    discardJournal(document.folder);
+    if (m.sgJishoClick)
+        m.sgJishoClick();
 }
 
 // ---------------------------------------------------------------- commands
@@ -263,6 +437,8 @@ void DocumentCommands::mmNewClick() {
         clearDocument();
         m.model.ClearSnapshot();
         m.model.NameNewDocument();
+        m.model.setDiskState(DiskState{});
+        restartJournalForNewDocument();
     } catch (const AppError &error) {
         showError(error.message());
     }

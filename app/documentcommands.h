@@ -23,7 +23,9 @@ class QWidget;
 namespace kelvari {
 
 class Dialogs;
+class RecoveryJournal;
 class TmStrGrid;
+struct RecoveredDocument;
 
 class DocumentCommands : public QObject {
     Q_OBJECT
@@ -46,6 +48,8 @@ public:
         std::function<bool()> saveGate;
         // The grid's click handler: shows the current row's part of speech.
         std::function<void()> sgJishoClick;
+        // Told whenever the document becomes what a file (or nothing) holds.
+        RecoveryJournal *journal = nullptr;
     };
 
     explicit DocumentCommands(Parts parts, QObject *parent = nullptr);
@@ -77,6 +81,16 @@ public:
     // Yes, No or Cancel (ResultYes, ResultNo, ResultCancel).
     int AskToSave();
 
+    // Makes the journal's document the open one: named after its file when
+    // that is still as it was saved, else a new document; modified either way.
+    void restoreDocument(RecoveredDocument document);
+    // The journal starts over from the document as it now stands, a new one.
+    void restartJournalForNewDocument();
+
+    // When the window is activated: if another program changed or removed the
+    // document's file, says so once (and offers to read it again).
+    void checkFileOnDisk();
+
     // Texts of the commands.
     static QString notWordListMessage();
     static QString fileNotFoundMessage();
@@ -87,6 +101,11 @@ public:
     static QString convertFromUtf8Message(const std::vector<Utf8SkippedLine> &skipped);
     // The refusal of a save whose rows would read back as something else.
     static QString unwritableMessage(const std::vector<UnwritableRow> &rows);
+    // The document's file changed or went after it was read or saved.
+    static QString changedOnDiskMessage(const QString &path);
+    static QString goneFromDiskMessage(const QString &path);
+    static QString changedWhileSavingMessage(const QString &path);
+    static QString reloadQuestion(const QString &path);
 
 private:
     bool loadWordList(const QString &path, LoadMode mode); // throws AppError
@@ -105,7 +124,15 @@ private:
     // The file's rows converted from UTF-8 when the user agrees; none otherwise.
     std::optional<JmfContent> askToConvertFromUtf8(const QString &path); // throws AppError
 
+    // Before a save replaces the document's file: when another program changed
+    // or removed it, asks whether to overwrite, save under another name (done
+    // here) or cancel. The file as the user agreed to replace it; none when the
+    // save must not go ahead.
+    std::optional<FileStamp> mayOverwrite(const QString &path); // throws AppError
+
     Parts m;
+    FileStamp m_toldAbout; // the file as last read, written or reported
+    bool m_checkingDisk = false;
 };
 
 } // namespace kelvari

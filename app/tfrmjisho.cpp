@@ -8,6 +8,7 @@
 #include "app/historymenu.h"
 #include "app/interopcommands.h"
 #include "app/mainwindowrules.h"
+#include "app/recoveryprompt.h"
 #include "app/searchcommands.h"
 #include "app/sortcommand.h"
 #include "app/tfrmjisho_form.h"
@@ -15,6 +16,8 @@
 #include "check/conversioncommand.h"
 #include "check/grammarcommand.h"
 #include "document/documentmodel.h"
+#include "document/journalrecovery.h"
+#include "document/recoveryjournal.h"
 #include "document/wordlist.h"
 #include "grid/tmstrgrid.h"
 #include "install/aboutbox.h"
@@ -41,6 +44,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QToolButton>
 
 namespace kelvari {
@@ -124,6 +128,8 @@ TfrmJisho::TfrmJisho(Dialogs &dialogs, const QString &commandLineFileName, QWidg
     // The document holds the words from the start; the grid shows its table.
     m_model = std::make_unique<DocumentModel>();
     grid().setTable(m_model->sharedTable());
+    m_journal = std::make_unique<RecoveryJournal>(m_model->table(), recoveryFolder());
+    connect(ui->edtComment, &QLineEdit::textChanged, m_journal.get(), &RecoveryJournal::setComment);
     configureGrid();
     createCommands();
     createConversionAndHelp();
@@ -229,6 +235,7 @@ void TfrmJisho::createCommands() {
             },
         .saveGate = [this] { return m_grammar->GrammarGate(GateAction::Save); },
         .sgJishoClick = [this] { sgJishoClick(); },
+        .journal = m_journal.get(),
     };
     m_document = std::make_unique<DocumentCommands>(parts);
     m_commands = std::make_unique<CommandRunner>(
@@ -420,10 +427,15 @@ void TfrmJisho::FormCreate() {
     setAttribute(Qt::WA_InputMethodEnabled, true);
     grid().setInputMethodHints(Qt::ImhNoAutoUppercase);
     ui->edtComment->setInputMethodHints(Qt::ImhNoAutoUppercase);
+    // Work that a crash or a kill cut off comes first: restored, it is the
+    // document, and the file named on the command line waits for the user.
+    const bool restored = RecoveryPrompt::offer(
+        m_dialogs, this, recoveryFolder(),
+        [this](RecoveredDocument document) { m_document->restoreDocument(std::move(document)); });
     // A file that is refused or cannot be read has shown its message; the
     // program then starts as a fresh document.
-    if (m_commandLineFileName.isEmpty() ||
-        !m_document->LoadWordList(m_commandLineFileName, LoadMode::Open))
+    if (!restored && (m_commandLineFileName.isEmpty() ||
+                      !m_document->LoadWordList(m_commandLineFileName, LoadMode::Open)))
         startFreshDocument();
 }
 
@@ -485,6 +497,11 @@ void TfrmJisho::recordColumnWidths() {
 void TfrmJisho::startFreshDocument() {
     // Nothing has named a document yet: this is 新規辞書1.jmf.
     m_model->NameNewDocument();
+    m_document->restartJournalForNewDocument();
+}
+
+QString TfrmJisho::recoveryFolder() {
+    return QDir(Folders::dataRoot()).filePath(QStringLiteral("recovery"));
 }
 
 void TfrmJisho::FormActivate() {
@@ -612,9 +629,18 @@ void TfrmJisho::mmViewClick() {
 // Events
 
 bool TfrmJisho::event(QEvent *event) {
-    if (event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::WindowActivate) {
         FormActivate();
+        // Once the activation has run its course: whatever activated the window
+        // (the user coming back, a box of ours closing) is done by then.
+        QTimer::singleShot(0, this,
+                           guarded(&TfrmJisho::checkFileOnDisk, CommandRunner::Table::Reads));
+    }
     return QMainWindow::event(event);
+}
+
+void TfrmJisho::checkFileOnDisk() {
+    m_document->checkFileOnDisk();
 }
 
 void TfrmJisho::resizeEvent(QResizeEvent *event) {
@@ -633,6 +659,9 @@ void TfrmJisho::closeEvent(QCloseEvent *event) {
             canClose = can;
         },
         CommandRunner::Table::Reads);
+    // Saved, unchanged or given up: nothing is left to recover.
+    if (canClose)
+        m_journal->end();
     event->setAccepted(canClose);
 }
 

@@ -25,6 +25,7 @@ class ConversionCommand;
 class Dialogs;
 class DocumentCommands;
 class DocumentModel;
+class RecoveryJournal;
 class EditingCommands;
 struct GeneralSettings;
 class GrammarCommand;
@@ -83,6 +84,7 @@ public:
     // --- Window life (app/) ---
     void FormCreate();
     void FormActivate();
+    void checkFileOnDisk();
     void FormResize();
     // Clears `canClose` to refuse the close. Settings are written only when the close goes ahead.
     void FormCloseQuery(bool &canClose);
@@ -184,6 +186,7 @@ private:
     void shapeGrid();
     void recordColumnWidths();
     void startFreshDocument();
+    static QString recoveryFolder();
 
     Dialogs &m_dialogs;
     std::unique_ptr<::Ui::TfrmJisho> ui;
@@ -192,6 +195,7 @@ private:
     QString m_helpFile;
     std::array<TExplorerButton *, 7> m_toolbarButtons{};
     std::unique_ptr<DocumentModel> m_model;
+    std::unique_ptr<RecoveryJournal> m_journal; // of m_model's document
     std::unique_ptr<GrammarCommand> m_grammar;
     std::unique_ptr<DocumentCommands> m_document;
     std::unique_ptr<HistoryMenu> m_historyMenu;

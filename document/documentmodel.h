@@ -5,6 +5,7 @@
 // path and whether the conversion commands apply. The document commands change
 // it; the window follows its signals to rebuild its caption and File menu.
 
+#include "document/diskstate.h"
 #include "document/recentfiles.h"
 #include "document/snapshot.h"
 
@@ -64,6 +65,12 @@ public:
     bool conversionEnabled() const { return m_conversionEnabled; }
     void setConversionEnabled(bool enabled);
 
+    // --- the file on disk ---
+    // The document's file as this program last read or wrote it: unknown for
+    // a document that never came from a file.
+    const DiskState &diskState() const { return m_diskState; }
+    void setDiskState(const DiskState &state) { m_diskState = state; }
+
     // --- comment ---
     // The comment as read from the file and the text it shows as; saving the
     // unchanged text writes the read bytes back, also where they do not decode cleanly.
@@ -116,6 +123,7 @@ private:
     QByteArray m_loadedComment;
     QString m_loadedCommentText;
     RecentFiles m_history;
+    DiskState m_diskState;
 };
 
 } // namespace kelvari

@@ -1,5 +1,6 @@
 #include "document/jmfreader.h"
 
+#include "document/diskstate.h"
 #include "document/fileio.h"
 #include "document/linemarks.h"
 #include "platform/errors.h"
@@ -324,14 +325,18 @@ JmfContent parseJmf(QByteArrayView bytes) {
 
 JmfContent readJmfFile(const QString &path) {
     JmfParser parser;
+    ContentHash hash;
     bool first = true;
     readFileInPieces(path, [&](QByteArrayView piece, qint64 fileSize) {
         if (first)
             parser.reserveFor(piece, fileSize);
         first = false;
+        hash.feed(piece);
         return parser.feed(piece);
     });
-    return parser.finish();
+    JmfContent content = parser.finish();
+    content.m_contentHash = hash.result();
+    return content;
 }
 
 JmfFileReader::JmfFileReader(QString path) : m_path(std::move(path)) {}

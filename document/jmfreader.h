@@ -36,13 +36,18 @@ public:
     std::vector<PackedRow> takeGridRows() {
         return std::exchange(m_rows, std::vector<PackedRow>(1));
     }
+    // The hash of the file's bytes as they were read (see ContentHash); 0 for
+    // content that did not come from a file.
+    quint64 contentHash() const { return m_contentHash; }
 
 private:
     friend class JmfParser;
+    friend JmfContent readJmfFile(const QString &path);
 
     bool m_accepted = false;
     bool m_savedAsUtf8 = false;
     std::optional<QByteArray> m_comment;
+    quint64 m_contentHash = 0;
     std::vector<PackedRow> m_rows = std::vector<PackedRow>(1); // from grid row 0 on
 };
 

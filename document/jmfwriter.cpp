@@ -1,6 +1,7 @@
 #include "document/jmfwriter.h"
 
 #include "document/dataline.h"
+#include "document/diskstate.h"
 #include "document/wordlist.h"
 #include "platform/atomicfile.h"
 #include "platform/errors.h"
@@ -117,8 +118,19 @@ QByteArray buildWordListFile(const JmfHeader &header, const CellStore &cells) {
     return bytes;
 }
 
-void writeWordListFile(const QString &path, const JmfHeader &header, const CellStore &cells) {
-    saveFileAtomically(path, [&](const ByteSink &sink) { produceFile(header, cells, sink); });
+quint64 writeWordListFile(const QString &path, const JmfHeader &header, const CellStore &cells,
+                          const std::function<void()> &beforeReplacing) {
+    ContentHash hash;
+    saveFileAtomically(
+        path,
+        [&](const ByteSink &sink) {
+            produceFile(header, cells, [&](QByteArrayView piece) {
+                hash.feed(piece);
+                sink(piece);
+            });
+        },
+        beforeReplacing);
+    return hash.result();
 }
 
 } // namespace kelvari

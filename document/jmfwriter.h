@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <functional>
 
 namespace kelvari {
 
@@ -32,7 +33,10 @@ JmfHeader makeJmfHeader(const QString &path, const QByteArray &comment, const QD
 // The whole file for rows 1 .. rowCount-1 of columns 1-3.
 QByteArray buildWordListFile(const JmfHeader &header, const CellStore &cells);
 
-// Writes the file atomically. Throws IoError; the previous file is then intact.
-void writeWordListFile(const QString &path, const JmfHeader &header, const CellStore &cells);
+// Writes the file atomically and gives the hash of what it wrote (ContentHash).
+// Throws IoError, or what `beforeReplacing` throws (see saveFileAtomically);
+// the previous file is then intact.
+quint64 writeWordListFile(const QString &path, const JmfHeader &header, const CellStore &cells,
+                          const std::function<void()> &beforeReplacing = {});
 
 } // namespace kelvari

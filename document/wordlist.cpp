@@ -80,6 +80,21 @@ LoadResult applyWordList(CellStore &cells, JmfContent content, LoadMode mode, in
     return result;
 }
 
+void installDataRows(CellStore &cells, const std::vector<PackedRow> &rows) {
+    std::vector<PackedRow> all;
+    all.reserve(rows.size() + 1);
+    all.emplace_back(); // room for the title row, which stays
+    all.insert(all.end(), rows.begin(), rows.end());
+    const int newCount = std::max(int(all.size()), 2);
+    const int oldCount = cells.rowCount();
+    cells.assignRowsInPlace(1, std::move(all), WordColumn::Count);
+    for (int row = int(rows.size()) + 1; row < oldCount; ++row)
+        if (!cells.isRowEmpty(row, 0, cells.colCount() - 1))
+            cells.clearRow(row);
+    cells.setRowCount(newCount);
+    numberRows(cells, 1);
+}
+
 CellStore newWordGrid(int maxRow) {
     CellStore cells(WordColumn::Count, maxRow + 1);
     cells.setCell(WordColumn::Reading, 0, sj(u"読み"));

@@ -50,6 +50,11 @@ int numberRows(CellStore &cells, int firstRow = 1);
 // 1 to maxRow numbered.
 CellStore newWordGrid(int maxRow);
 
+// Puts `rows` in as the data rows (1, 2, ...) of a word grid, as an opened
+// list's: the title row stays, nothing of the old rows does, and the numbers
+// come from the rows' places. A grid keeps at least one data row.
+void installDataRows(CellStore &cells, const std::vector<PackedRow> &rows);
+
 // True when reading, word and part of speech are all empty.
 bool isBlankWordRow(const CellStore &cells, int row);
 

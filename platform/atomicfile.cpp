@@ -48,7 +48,8 @@ void syncToDisk(QSaveFile &file, const QString &path) {
 
 } // namespace
 
-void saveFileAtomically(const QString &path, const ByteProducer &produce) {
+void saveFileAtomically(const QString &path, const ByteProducer &produce,
+                        const std::function<void()> &beforeReplacing) {
     if (path.isEmpty())
         throw IoError(IoFailure::InvalidFileName, EINVAL);
     if (QFileInfo(path).isDir())
@@ -82,13 +83,17 @@ void saveFileAtomically(const QString &path, const ByteProducer &produce) {
     if (!file.flush() || file.error() != QFileDevice::NoError)
         throw failure(path, errno, file.error());
     syncToDisk(file, path);
+    if (beforeReplacing)
+        beforeReplacing();
     errno = 0;
     if (!file.commit())
         throw failure(path, errno, file.error());
 }
 
-void saveFileAtomically(const QString &path, QByteArrayView bytes) {
-    saveFileAtomically(path, [bytes](const ByteSink &sink) { sink(bytes); });
+void saveFileAtomically(const QString &path, QByteArrayView bytes,
+                        const std::function<void()> &beforeReplacing) {
+    saveFileAtomically(
+        path, [bytes](const ByteSink &sink) { sink(bytes); }, beforeReplacing);
 }
 
 namespace {

@@ -23,8 +23,14 @@ using ByteProducer = std::function<void(const ByteSink &)>;
 // Throws IoError (a full disk or a file grown past the system's size limit give
 // "ﾃﾞｨｽｸがいっぱいです"); an exception from `produce` passes through unchanged.
 // Either way the previous file stays as it was.
-void saveFileAtomically(const QString &path, const ByteProducer &produce);
-void saveFileAtomically(const QString &path, QByteArrayView bytes);
+//
+// `beforeReplacing`, when given, runs once every byte is on the disk and just
+// before the old file is replaced; an exception from it leaves the old file as
+// it was (a check that nobody else changed the file meanwhile).
+void saveFileAtomically(const QString &path, const ByteProducer &produce,
+                        const std::function<void()> &beforeReplacing = {});
+void saveFileAtomically(const QString &path, QByteArrayView bytes,
+                        const std::function<void()> &beforeReplacing = {});
 
 // Copies `source` byte for byte over whatever `target` held, the same way.
 // Throws IoError: a missing source, one that cannot be read, or a failed write.

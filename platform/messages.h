@@ -8,6 +8,8 @@
 #include <QPoint>
 #include <QString>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -54,6 +56,11 @@ struct MessageRequest {
     std::optional<QString> caption;
     QString text;
     MessageButtons buttons = MessageButton::Ok;
+    // Captions in place of some buttons' own, for a question whose answers are
+    // not yes and no ("上書き保存" on Yes, say).
+    std::vector<std::pair<MessageButton, QString>> buttonCaptions;
+    // The button that Return answers; none: the first.
+    std::optional<MessageButton> defaultButton;
     int helpContext = 0;
     QPoint topLeft{-1, -1}; // (-1, -1): centred on the screen
 };

@@ -174,23 +174,32 @@ int QtDialogs::message(const MessageRequest &request) {
         buttons |= MessageButton::Ok;
 
     QHash<QAbstractButton *, MessageButton> codes;
+    const auto captionOf = [&request](MessageButton button) {
+        for (const auto &[which, caption] : request.buttonCaptions)
+            if (which == button)
+                return caption;
+        return captionFor(button);
+    };
     QPushButton *first = nullptr;
+    QPushButton *defaultButton = nullptr;
     QPushButton *cancelButton = nullptr;
     for (MessageButton button : kButtonOrder) {
         // Help would need the help engine, which lives above this layer; the
         // program's boxes never offer it.
         if (button == MessageButton::Help || !buttons.testFlag(button))
             continue;
-        QPushButton *added = box.addButton(captionFor(button), roleFor(button));
+        QPushButton *added = box.addButton(captionOf(button), roleFor(button));
         codes.insert(added, button);
         if (!first)
             first = added;
+        if (request.defaultButton == button)
+            defaultButton = added;
         if (button == MessageButton::Cancel)
             cancelButton = added;
     }
-    // The first button is the default, as in the system's boxes; Escape answers
-    // Cancel when there is one.
-    box.setDefaultButton(first);
+    // The first button is the default, as in the system's boxes, unless the
+    // question names another; Escape answers Cancel when there is one.
+    box.setDefaultButton(defaultButton ? defaultButton : first);
     if (cancelButton)
         box.setEscapeButton(cancelButton);
     else if (codes.size() == 1)

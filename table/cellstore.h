@@ -57,6 +57,9 @@ public:
     // True when both are copies of one row: the same bytes, whatever was
     // written to the store since. Two rows of equal text need not share.
     bool isSharedWith(const PackedRow &other) const noexcept { return m_d == other.m_d; }
+    // Equal for copies of one row, different for rows that are not: a key for
+    // finding a row again after rows moved.
+    const void *identity() const noexcept { return m_d; }
 
     friend bool operator==(const PackedRow &a, const PackedRow &b) noexcept {
         return a.m_d == b.m_d || a.view() == b.view();

@@ -137,6 +137,26 @@ private slots:
         QCOMPARE(dialogs.message(request), result);
     }
 
+    // A question may give its buttons other captions and name the answer that
+    // Return gives.
+    void namedCaptionsAndDefault() {
+        QtDialogs dialogs;
+        MessageRequest request;
+        request.buttons = MessageButton::Yes | MessageButton::No | MessageButton::Cancel;
+        request.buttonCaptions = {{MessageButton::Yes, QStringLiteral("上書き保存")}};
+        request.defaultButton = MessageButton::Cancel;
+        QStringList captions;
+        whenBoxOpens([&](QMessageBox &box) {
+            for (const QAbstractButton *button : box.buttons())
+                captions << button->text();
+            QWidget *keys = QApplication::focusWidget();
+            QTest::keyClick(keys && box.isAncestorOf(keys) ? keys : &box, Qt::Key_Return);
+        });
+        QCOMPARE(dialogs.message(request), int(ResultCancel));
+        QVERIFY2(captions.contains(QStringLiteral("上書き保存")), qPrintable(captions.join(u'|')));
+        QVERIFY(captions.contains(captionFor(MessageButton::No)));
+    }
+
     // Escape answers Cancel when the box has it.
     void escapeIsCancel() {
         QtDialogs dialogs;
