@@ -72,6 +72,7 @@ public:
     HelpEngine &helpEngine() { return *m_help; }
     // The Edit menu's row commands and the part-of-speech list.
     EditingCommands &editingCommands() { return *m_editing; }
+    RecoveryJournal &journal() { return *m_journal; }
     // The search menu and the find dialog; the sort of the rows.
     SearchCommands &searchCommands() { return *m_search; }
     SortCommand &sortCommand() { return *m_sort; }

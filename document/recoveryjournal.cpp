@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLockFile>
+#include <QRandomGenerator>
 
 namespace kelvari {
 
@@ -94,10 +95,20 @@ void RecoveryJournal::setComment(const QString &text) {
 }
 
 void RecoveryJournal::startFiles() {
-    const QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
-                         u'-' + QString::number(QCoreApplication::applicationPid());
-    const QString folder = QDir(m_root).filePath(name);
-    if (!QDir().mkpath(folder))
+    // A folder no other journal has: the time, this process and a random part
+    // (a process id comes back after a reboot, and one process makes many).
+    if (!QDir().mkpath(m_root))
+        return;
+    QString folder;
+    for (int attempt = 0; attempt < 8 && folder.isEmpty(); ++attempt) {
+        const QString name =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + u'-' +
+            QString::number(QCoreApplication::applicationPid()) + u'-' +
+            QString::number(QRandomGenerator::global()->generate(), 16);
+        if (QDir(m_root).mkdir(name))
+            folder = QDir(m_root).filePath(name);
+    }
+    if (folder.isEmpty())
         return;
     auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("owner.lock")));
     lock->setStaleLockTime(0);

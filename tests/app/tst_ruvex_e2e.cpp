@@ -52,14 +52,16 @@ QStringList loggedTexts(const QString &log) {
 }
 
 // One run of the editor on `arguments`: the dialogs answered from `answers`, the
-// hook's `commands` run once the window is up, then the session asks it to end.
+// hook's `commands` run once the window is up, then the session asks it to end
+// (or, Killed, the program is killed a second later, as by a crash).
 struct ScriptedRun {
     QString log;
     int exitCode = -1;
 };
+enum class Ending { Asked, Killed };
 ScriptedRun runScripted(const TestDataRoot &root, const QByteArray &answers,
                         const QString &commands, const QStringList &arguments = {},
-                        const QProcessEnvironment &overrides = {}) {
+                        const QProcessEnvironment &overrides = {}, Ending ending = Ending::Asked) {
     ScriptedRun run;
     const QString script = root.filePath(QStringLiteral("answers.txt"));
     const QString log = root.filePath(QStringLiteral("dialogs.log"));
@@ -80,6 +82,10 @@ ScriptedRun runScripted(const TestDataRoot &root, const QByteArray &answers,
     while (!QString::fromUtf8(readFileBytes(log)).contains(u"rows: ") && !deadline.hasExpired() &&
            editor.state() == QProcess::Running)
         QTest::qWait(50);
+    if (ending == Ending::Killed) {
+        QTest::qWait(1000);
+        editor.kill();
+    }
     editor.terminate();
     if (!editor.waitForFinished(10000)) {
         editor.kill();
@@ -416,6 +422,35 @@ private slots:
             if (!line.trimmed().isEmpty() && !line.startsWith("!!"))
                 dataLines += line + '\n';
         QCOMPARE(dataLines, data);
+    }
+
+    // Three entries typed, then the program killed: the next start offers
+    // them, restores them into the file's document, and a save writes them.
+    void typedWorkSurvivesAKill() {
+        TestDataRoot root;
+        const QString d = root.filePath(QStringLiteral("d.jmf"));
+        QVERIFY(writeFileBytes(d, "!!DICUT10\r\n"));
+        QString typing;
+        for (const char16_t *reading : {u"か", u"き", u"く"})
+            typing += QStringLiteral("key:Home type:") + QString::fromUtf16(reading) +
+                      QStringLiteral(" key:Tab type:語 key:Tab type:名詞 key:Return key:Down ");
+        const ScriptedRun killed = runScripted(root, QByteArray(), typing, {d}, {}, Ending::Killed);
+        QVERIFY2(killed.log.contains(u"rows: "), qPrintable(killed.log));
+        QCOMPARE(killed.exitCode, -1);
+        QCOMPARE(readFileBytes(d), QByteArray("!!DICUT10\r\n"));
+
+        const ScriptedRun restored =
+            runScripted(root, QByteArray("6\n"), QStringLiteral("key:Ctrl+S"), {});
+        QCOMPARE(restored.exitCode, 0);
+        const QStringList shown = loggedTexts(root.filePath(QStringLiteral("dialogs.log")));
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(d) && shown.first().contains(u"違う行：3行"),
+                 qPrintable(shown.first()));
+        QVERIFY(readFileBytes(d).endsWith(sj(u"か,語,名詞\r\nき,語,名詞\r\nく,語,名詞\r\n")));
+        // Saved and closed: nothing is left to offer.
+        QVERIFY(QDir(root.filePath(QStringLiteral("recovery")))
+                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                    .isEmpty());
     }
 
     // A selection of rows made with the keys: delete takes every selected row,
