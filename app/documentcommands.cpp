@@ -10,6 +10,7 @@
 #include "grid/tmstrgrid.h"
 #include "platform/busycursor.h"
 #include "platform/dialogs.h"
+#include "platform/documentlock.h"
 #include "platform/errors.h"
 #include "platform/fileidentity.h"
 #include "platform/paths.h"
@@ -82,6 +83,15 @@ QString DocumentCommands::askToSaveMessage(const QString &currentFileName) {
     return QStringLiteral("\" ") + Paths::extractFileName(currentFileName) +
            QStringLiteral(" \" ") + QStringLiteral("は変更されています。") +
            QStringLiteral("\r\n") + QStringLiteral("保存しますか?");
+}
+
+QString DocumentCommands::otherEditorMessage(const QString &path, qint64 process) {
+    return QStringLiteral("\" ") + Paths::extractFileName(path) +
+           QStringLiteral(" \" は、ほかの Kelvari（プロセス %1）で開かれていて、"
+                          "保存されていない変更があります。\n"
+                          "編集用に開いて保存すると、どちらかの変更が失われます。\n"
+                          "読み取り専用で開きますか?")
+               .arg(process);
 }
 
 QString DocumentCommands::changedOnDiskMessage(const QString &path) {
@@ -165,7 +175,40 @@ std::optional<JmfContent> DocumentCommands::askToConvertFromUtf8(const QString &
     return std::move(converted.content);
 }
 
+std::optional<bool> DocumentCommands::askAboutOtherEditor(const QString &path) {
+    const std::optional<qint64> holder = DocumentLock::holderOf(path);
+    if (!holder)
+        return false;
+    MessageRequest request;
+    request.owner = m.owner;
+    request.kind = MessageKind::Warning;
+    request.text = otherEditorMessage(path, *holder);
+    request.buttons = MessageButton::Yes | MessageButton::No | MessageButton::Cancel;
+    request.buttonCaptions = {{MessageButton::Yes, QStringLiteral("読み取り専用で開く(&R)")},
+                              {MessageButton::No, QStringLiteral("編集用に開く(&E)")}};
+    request.defaultButton = MessageButton::Yes;
+    switch (m.dialogs.message(request)) {
+    case ResultYes:
+        return true;
+    case ResultNo:
+        return false;
+    default:
+        return std::nullopt;
+    }
+}
+
 bool DocumentCommands::loadWordList(const QString &path, LoadMode mode) {
+    // Another editor with unsaved changes of the file: read-only, unless the
+    // user insists.
+    bool readOnly = false;
+    if (mode == LoadMode::Open) {
+        const std::optional<bool> answer = askAboutOtherEditor(path);
+        if (!answer) {
+            m.model.setOpenedFromHistory(false);
+            return false;
+        }
+        readOnly = *answer;
+    }
     // The whole file is read and parsed before anything of the document changes.
     std::optional<BusyCursor> busy(std::in_place);
     JmfContent file = readJmfFile(path);
@@ -227,6 +270,7 @@ bool DocumentCommands::loadWordList(const QString &path, LoadMode mode) {
         doc.setTitlePath(path);
         doc.setDiskState(onDisk);
         m_toldAbout = onDisk.stamp;
+        doc.setReadOnly(readOnly);
     }
     if (m.sgJishoClick)
         m.sgJishoClick();
@@ -438,6 +482,7 @@ void DocumentCommands::mmNewClick() {
         m.model.ClearSnapshot();
         m.model.NameNewDocument();
         m.model.setDiskState(DiskState{});
+        m.model.setReadOnly(false);
         restartJournalForNewDocument();
     } catch (const AppError &error) {
         showError(error.message());
@@ -521,7 +566,15 @@ void DocumentCommands::sgJishoDropFiles() {
 
 void DocumentCommands::save() {
     const QString &name = m.model.CurrentFileName();
-    if (DocumentModel::isNeverSaved(name))
+    if (m.model.readOnly()) {
+        // Another editor's unsaved changes of the file must not be overwritten.
+        MessageRequest request;
+        request.owner = m.owner;
+        request.text =
+            QStringLiteral("読み取り専用で開いた辞書です。別の名前を付けて保存してください。");
+        m.dialogs.message(request);
+        saveAs();
+    } else if (DocumentModel::isNeverSaved(name))
         saveAs();
     else
         saveWordList(name);
@@ -540,8 +593,10 @@ void DocumentCommands::saveAs() {
     }
     const QString chosen = answer->fileName;
     saveWordList(chosen);
-    if (doc.SaveSucceeded())
+    if (doc.SaveSucceeded()) {
         doc.setCurrentFileName(chosen);
+        doc.setReadOnly(false);
+    }
     doc.AddToHistory(chosen);
 }
 

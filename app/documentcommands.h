@@ -106,6 +106,8 @@ public:
     static QString goneFromDiskMessage(const QString &path);
     static QString changedWhileSavingMessage(const QString &path);
     static QString reloadQuestion(const QString &path);
+    // Another running editor has unsaved changes of the file.
+    static QString otherEditorMessage(const QString &path, qint64 process);
 
 private:
     bool loadWordList(const QString &path, LoadMode mode); // throws AppError
@@ -129,6 +131,9 @@ private:
     // here) or cancel. The file as the user agreed to replace it; none when the
     // save must not go ahead.
     std::optional<FileStamp> mayOverwrite(const QString &path); // throws AppError
+    // Before a file is opened that another editor holds with unsaved changes:
+    // true to open it read-only, false to edit it; none when the user cancelled.
+    std::optional<bool> askAboutOtherEditor(const QString &path);
 
     Parts m;
     FileStamp m_toldAbout; // the file as last read, written or reported

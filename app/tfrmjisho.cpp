@@ -130,6 +130,12 @@ TfrmJisho::TfrmJisho(Dialogs &dialogs, const QString &commandLineFileName, QWidg
     grid().setTable(m_model->sharedTable());
     m_journal = std::make_unique<RecoveryJournal>(m_model->table(), recoveryFolder());
     connect(ui->edtComment, &QLineEdit::textChanged, m_journal.get(), &RecoveryJournal::setComment);
+    // While its changes are unsaved, the file is locked for other editors.
+    connect(m_journal.get(), &RecoveryJournal::started, this, [this](const JournalStart &start) {
+        if (start.fromFile && !m_model->readOnly())
+            m_documentLock.hold(start.documentName);
+    });
+    connect(m_journal.get(), &RecoveryJournal::ended, this, [this] { m_documentLock.release(); });
     configureGrid();
     createCommands();
     createConversionAndHelp();
@@ -254,8 +260,10 @@ void TfrmJisho::createCommands() {
 }
 
 void TfrmJisho::followDocument() {
-    connect(m_model.get(), &DocumentModel::titleChanged, this,
-            [this](const QString &path) { setWindowTitle(TitleFor(path, m_state.ShowFullPath)); });
+    connect(m_model.get(), &DocumentModel::titleChanged, this, [this](const QString &path) {
+        setWindowTitle(TitleFor(path, m_state.ShowFullPath) +
+                       (m_model->readOnly() ? QStringLiteral(" [読み取り専用]") : QString()));
+    });
     connect(m_model.get(), &DocumentModel::conversionEnabledChanged, this, [this](bool enabled) {
         ui->mmConvert->setEnabled(enabled);
         ui->mmOthers->setEnabled(enabled);

@@ -5,6 +5,7 @@
 
 #include "app/commandrunner.h"
 #include "document/mainwindowstate.h"
+#include "platform/documentlock.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -197,6 +198,7 @@ private:
     std::array<TExplorerButton *, 7> m_toolbarButtons{};
     std::unique_ptr<DocumentModel> m_model;
     std::unique_ptr<RecoveryJournal> m_journal; // of m_model's document
+    DocumentLock m_documentLock;                // its file's, while it has unsaved changes
     std::unique_ptr<GrammarCommand> m_grammar;
     std::unique_ptr<DocumentCommands> m_document;
     std::unique_ptr<HistoryMenu> m_historyMenu;

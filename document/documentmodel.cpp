@@ -50,6 +50,11 @@ void DocumentModel::setConversionEnabled(bool enabled) {
     emit conversionEnabledChanged(enabled);
 }
 
+void DocumentModel::setReadOnly(bool readOnly) {
+    m_readOnly = readOnly;
+    emit titleChanged(m_titlePath);
+}
+
 QString DocumentModel::setLoadedComment(const QByteArray &bytes) {
     m_loadedComment = bytes;
     m_loadedCommentText = sjis::decode(bytes);

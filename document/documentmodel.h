@@ -65,6 +65,12 @@ public:
     bool conversionEnabled() const { return m_conversionEnabled; }
     void setConversionEnabled(bool enabled);
 
+    // --- read-only ---
+    // Opened while another editor has unsaved changes of the file: a save goes
+    // to another name. Setting it signals titleChanged, for the caption.
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly);
+
     // --- the file on disk ---
     // The document's file as this program last read or wrote it: unknown for
     // a document that never came from a file.
@@ -124,6 +130,7 @@ private:
     QString m_loadedCommentText;
     RecentFiles m_history;
     DiskState m_diskState;
+    bool m_readOnly = false;
 };
 
 } // namespace kelvari

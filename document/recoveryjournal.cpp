@@ -117,6 +117,7 @@ void RecoveryJournal::startFiles() {
     m_journalFolder = folder;
     m_lock = std::move(lock);
     m_writer = std::make_unique<JournalWriter>(QDir(folder).filePath(QStringLiteral("journal")));
+    emit started(m_start);
     // The document as it was read or saved: its rows and its comment, encoded
     // on the writer's thread.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -195,9 +196,11 @@ void RecoveryJournal::waitUntilWritten() {
 void RecoveryJournal::removeFiles() {
     m_writer.reset();
     m_lock.reset();
-    if (!m_journalFolder.isEmpty())
-        QDir(m_journalFolder).removeRecursively();
+    if (m_journalFolder.isEmpty())
+        return;
+    QDir(m_journalFolder).removeRecursively();
     m_journalFolder.clear();
+    emit ended();
 }
 
 } // namespace kelvari

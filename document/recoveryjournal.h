@@ -63,6 +63,12 @@ public:
     // How long after a change it is recorded.
     static constexpr int kDelayMs = 300;
 
+signals:
+    // A journal's files were made: the document has unsaved changes.
+    void started(const kelvari::JournalStart &start);
+    // They went: the document was saved, replaced or given up.
+    void ended();
+
 private:
     void captureBase();
     void startFiles();

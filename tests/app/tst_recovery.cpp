@@ -9,12 +9,17 @@
 #include "document/journalrecovery.h"
 #include "document/recoveryjournal.h"
 #include "grid/tmstrgrid.h"
+#include "platform/documentlock.h"
 #include "tests/app/windowfixture.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTest>
+#include <QThread>
+#include <cstdio>
 #include <functional>
 
 using namespace kelvari;
@@ -126,6 +131,8 @@ private slots:
         QCOMPARE(doc->start.documentName, a);
         QVERIFY(doc->start.fromFile);
         QVERIFY(!doc->fileChanged);
+        // With unsaved changes, the file is locked for other editors.
+        QVERIFY(QFile::exists(DocumentLock::lockPathFor(a)));
     }
 
     // The next start asks about a journal that a program left behind; each of
@@ -189,6 +196,7 @@ private slots:
             QVERIFY(w.document().SaveSucceeded());
             QVERIFY(readAll(a).contains(sj(u"え,絵,名詞")));
             QVERIFY(w.journal().currentFolder().isEmpty()); // a save ends it
+            QVERIFY(!QFile::exists(DocumentLock::lockPathFor(a)));
         }
     }
 
@@ -236,6 +244,48 @@ private slots:
         }
     }
 
+    // A file that another running editor holds with unsaved changes opens
+    // read-only unless the user insists; a lock whose program is gone counts
+    // for nothing.
+    void fileLockedByAnotherEditor_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("read-only") << int(ResultYes);
+        QTest::newRow("insist") << int(ResultNo);
+        QTest::newRow("cancel") << int(ResultCancel);
+    }
+    void fileLockedByAnotherEditor() {
+        QFETCH(int, answer);
+        WindowFixture f;
+        const QString a = f.root.filePath(QStringLiteral("a.jmf"));
+        QVERIFY(writeAll(a, kSaved));
+        QProcess other; // this test program, holding the lock as an editor would
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KELVARI_TEST_HOLD_LOCK"), a);
+        other.setProcessEnvironment(env);
+        other.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(other.waitForReadyRead(10000));
+        QCOMPARE(DocumentLock::holderOf(a), std::optional<qint64>(other.processId()));
+
+        f.dialogs.expectMessage(QStringLiteral("ほかの Kelvari"), answer);
+        const bool opened = f.window->documentCommands().LoadWordList(a, LoadMode::Open);
+        QVERIFY(f.dialogs.allAnswered());
+        QCOMPARE(opened, answer != ResultCancel);
+        QCOMPARE(f.window->document().readOnly(), answer == ResultYes);
+        QCOMPARE(f.window->windowTitle().contains(QStringLiteral("読み取り専用")),
+                 answer == ResultYes);
+        if (answer == ResultYes) {
+            // A save goes to another name; the file stays the other editor's.
+            f.setRow(1, u"あ", u"亜", u"副詞");
+            f.dialogs.expectMessage(QStringLiteral("読み取り専用")).expectSaveFile(QString());
+            f.window->mmSaveClick();
+            QVERIFY(f.dialogs.allAnswered());
+            QCOMPARE(readAll(a), kSaved);
+        }
+        other.kill();
+        other.waitForFinished();
+        QCOMPARE(DocumentLock::holderOf(a), std::optional<qint64>());
+    }
+
     // Coming back to the window: a file changed on disk is reported once; the
     // answer can read it again.
     void activationReportsAChangeOnce() {
@@ -260,5 +310,21 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRecovery)
+int main(int argc, char **argv) {
+    // Run by fileLockedByAnotherEditor as the other editor: holds the lock of
+    // the file until it is killed.
+    if (const QString held = qEnvironmentVariable("KELVARI_TEST_HOLD_LOCK"); !held.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        DocumentLock lock;
+        if (!lock.hold(held))
+            return 1;
+        std::fputs("held\n", stdout);
+        std::fflush(stdout);
+        QThread::sleep(60);
+        return 0;
+    }
+    QApplication app(argc, argv);
+    TestRecovery test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_recovery.moc"
