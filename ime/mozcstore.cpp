@@ -198,8 +198,9 @@ QString damagedMessage(const QString &path) {
         .arg(shown(path));
 }
 
-// Throws AppError: the file cannot be read, or is damaged.
-StorageFile readStorage(const QString &path) {
+// Throws AppError: the file cannot be read, or is damaged. The entries of the
+// dictionary with the id `replaced` are not looked at: it is about to go.
+StorageFile readStorage(const QString &path, quint64 replaced = 0) {
     StorageFile file;
     if (!QFileInfo::exists(path))
         return file;
@@ -208,7 +209,8 @@ StorageFile readStorage(const QString &path) {
         throw AppError(damagedMessage(path));
     for (const std::string &dictionary : file.storage.dictionaries()) {
         mozc::DictionaryHead head;
-        if (!head.ParseFromString(dictionary) || !isWellFormedDictionary(dictionary))
+        if (!head.ParseFromString(dictionary) ||
+            ((replaced == 0 || head.id() != replaced) && !isWellFormedDictionary(dictionary)))
             throw AppError(damagedMessage(path));
         file.heads << head;
     }
@@ -314,14 +316,6 @@ BuiltDictionary buildDictionary(const WordList &list, quint64 id, QList<QByteArr
                 if (!isMozcReading(row.reading))
                     return QStringLiteral("読みに Mozc が読みとして受け付けない文字があるため"
                                           "登録しません。");
-                if (utf8Size(row.reading) > kMaxTextBytes)
-                    return QStringLiteral("読みが Mozc の上限（UTF-8 で %1 バイト）より長いため"
-                                          "登録しません。")
-                        .arg(kMaxTextBytes);
-                if (utf8Size(row.word) > kMaxTextBytes)
-                    return QStringLiteral("単語が Mozc の上限（UTF-8 で %1 バイト）より長いため"
-                                          "登録しません。")
-                        .arg(kMaxTextBytes);
                 if (built.entries == kMaxEntries)
                     return QStringLiteral(
                                "Mozc の辞書 1 つに入るのは %1 語までのため登録しません。")
@@ -329,9 +323,17 @@ BuiltDictionary buildDictionary(const WordList &list, quint64 id, QList<QByteArr
                 std::string *reading = entry.mutable_reading();
                 reading->clear();
                 appendUtf8(*reading, row.reading);
+                if (qsizetype(reading->size()) > kMaxTextBytes)
+                    return QStringLiteral("読みが Mozc の上限（UTF-8 で %1 バイト）より長いため"
+                                          "登録しません。")
+                        .arg(kMaxTextBytes);
                 std::string *word = entry.mutable_word();
                 word->clear();
                 appendUtf8(*word, row.word);
+                if (qsizetype(word->size()) > kMaxTextBytes)
+                    return QStringLiteral("単語が Mozc の上限（UTF-8 で %1 バイト）より長いため"
+                                          "登録しません。")
+                        .arg(kMaxTextBytes);
                 entry.set_part_of_speech(pos[size_t(row.partOfSpeech)]);
                 out.WriteTag(kEntryTag);
                 out.WriteVarint32(uint32_t(entry.ByteSizeLong()));
@@ -379,9 +381,9 @@ RegisterResult registerIntoMozc(const WordList &list, const ImeEnvironment &env)
     const QString profile = ensureProfileFolder(env);
     const QString path = profile + QStringLiteral("/user_dictionary.db");
     const MozcLock lock(profile);
-    StorageFile file = readStorage(path);
-
     const QJsonObject previous = readRecord(env, InputMethod::Mozc, list.name);
+    StorageFile file = readStorage(path, recordedId(previous));
+
     qsizetype index = previous.isEmpty() ? -1 : indexOfId(file, recordedId(previous));
     if (indexOfName(file, name, index) >= 0)
         return refused(QStringLiteral("Mozc には「%1」という辞書がすでにあります。Kelvari が"
@@ -445,7 +447,7 @@ RegisterResult unregisterFromMozc(const QString &listName, const ImeEnvironment 
     StorageFile file;
     if (QFileInfo(profile).isDir()) {
         lock.emplace(profile);
-        file = readStorage(path);
+        file = readStorage(path, recordedId(record));
         index = indexOfId(file, recordedId(record));
     }
     if (index < 0) {

@@ -7,6 +7,7 @@
 #include "platform/atomicfile.h"
 #include "platform/errors.h"
 #include "platform/sjis.h"
+#include "platform/textcodec.h"
 #include "table/byteviews.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QLocale>
 #include <QLockFile>
 #include <algorithm>
+#include <vector>
 
 namespace kelvari::ime {
 namespace detail {
@@ -81,7 +83,30 @@ QByteArray leftOutLine(int row, const QString &reason) {
     return QByteArray::number(row) + sj(u"行目：") + sjis::encode(reason).bytes;
 }
 
+namespace {
+
+// A row that passed the checks every input method makes, waiting to be decoded.
+struct PendingRow {
+    int row;
+    int partOfSpeech;
+};
+
+} // namespace
+
 void offerRows(const CellStore &cells, const RowTaker &take, QList<QByteArray> &leftOut) {
+    // Rows left out, by row number: the checks here and the taker's come in
+    // two passes, the list shows them in row order.
+    std::vector<std::pair<int, QByteArray>> out;
+    const auto leaveOut = [&out](int row, const QString &reason) {
+        out.emplace_back(row, leftOutLine(row, reason));
+    };
+    // The readings and words of the rows that pass, as "reading NUL word LF",
+    // decoded at once: a million cells decoded one by one would each pay for
+    // a converter of their own.
+    std::vector<PendingRow> pending;
+    pending.reserve(size_t(cells.rowCount()));
+    QByteArray bytes;
+    bytes.reserve(qsizetype(cells.rowCount()) * 24);
     for (int row = 1; row < cells.rowCount(); ++row) {
         const std::string_view reading = cells.cellView(WordColumn::Reading, row);
         const std::string_view word = cells.cellView(WordColumn::Word, row);
@@ -89,32 +114,63 @@ void offerRows(const CellStore &cells, const RowTaker &take, QList<QByteArray> &
         if (reading.empty() && word.empty() && pos.empty())
             continue;
         if (reading.empty() || word.empty()) {
-            leftOut << leftOutLine(row, QStringLiteral("読みか単語が空のため登録しません。"));
+            leaveOut(row, QStringLiteral("読みか単語が空のため登録しません。"));
             continue;
         }
         if (hasControlByte(reading) || hasControlByte(word) || hasControlByte(pos)) {
-            leftOut << leftOutLine(
-                row, QStringLiteral("タブや改行などの制御文字を含むため登録しません。"));
+            leaveOut(row, QStringLiteral("タブや改行などの制御文字を含むため登録しません。"));
             continue;
         }
         const int index = partOfSpeechIndex(byteView(pos));
         if (index < 0) {
             // The name is shown as the list holds it.
-            leftOut << QByteArray::number(row) + sj(u"行目：品詞「") + byteView(pos).toByteArray() +
-                           sj(u"」は品詞の一覧にないため登録しません。");
+            out.emplace_back(row, QByteArray::number(row) + sj(u"行目：品詞「") +
+                                      byteView(pos).toByteArray() +
+                                      sj(u"」は品詞の一覧にないため登録しません。"));
             continue;
         }
-        const std::optional<QString> decodedReading = sjis::decodeExact(byteView(reading));
-        const std::optional<QString> decodedWord = sjis::decodeExact(byteView(word));
-        if (!decodedReading || !decodedWord) {
-            leftOut << leftOutLine(
-                row, QStringLiteral("Shift-JIS の文字でないバイトを含むため登録しません。"));
-            continue;
-        }
-        const QString reason = take({row, *decodedReading, *decodedWord, index});
-        if (!reason.isEmpty())
-            leftOut << leftOutLine(row, reason);
+        pending.push_back({row, index});
+        bytes.append(reading.data(), qsizetype(reading.size()));
+        bytes.append('\0');
+        bytes.append(word.data(), qsizetype(word.size()));
+        bytes.append('\n');
     }
+    std::optional<QString> text = decodeStrict(bytes, TextEncoding::ShiftJis);
+    if (!text) {
+        // Some cell holds bytes that are no Shift-JIS: find its rows, the slow way.
+        std::vector<PendingRow> good;
+        bytes.clear();
+        for (const PendingRow &p : pending) {
+            const QByteArray reading = cells.cell(WordColumn::Reading, p.row);
+            const QByteArray word = cells.cell(WordColumn::Word, p.row);
+            if (!sjis::decodeExact(reading) || !sjis::decodeExact(word)) {
+                leaveOut(p.row,
+                         QStringLiteral("Shift-JIS の文字でないバイトを含むため登録しません。"));
+                continue;
+            }
+            good.push_back(p);
+            bytes += reading + '\0' + word + '\n';
+        }
+        pending.swap(good);
+        text = decodeStrict(bytes, TextEncoding::ShiftJis);
+    }
+    const QStringView all = text ? QStringView(*text) : QStringView();
+    qsizetype at = 0;
+    for (const PendingRow &p : pending) {
+        const qsizetype nul = all.indexOf(QChar(0), at);
+        const qsizetype lf = all.indexOf(u'\n', nul);
+        if (nul < 0 || lf < 0)
+            break;
+        const QString reason = take(
+            {p.row, all.sliced(at, nul - at), all.sliced(nul + 1, lf - nul - 1), p.partOfSpeech});
+        if (!reason.isEmpty())
+            leaveOut(p.row, reason);
+        at = lf + 1;
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (auto &[row, line] : out)
+        leftOut << std::move(line);
 }
 
 void appendUtf8(std::string &out, QStringView text) {
@@ -140,22 +196,6 @@ void appendUtf8(std::string &out, QStringView text) {
         }
         out += char(0x80 | (c & 0x3F));
     }
-}
-
-qsizetype utf8Size(QStringView text) {
-    qsizetype size = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 0x80)
-            size += 1;
-        else if (c < 0x800)
-            size += 2;
-        else if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size())
-            size += 4, ++i;
-        else
-            size += 3;
-    }
-    return size;
 }
 
 QJsonObject readRecord(const ImeEnvironment &env, InputMethod method, const QString &listName) {

@@ -40,7 +40,6 @@ QByteArray leftOutLine(int row, const QString &reason);
 
 // UTF-8 of text decoded from CP932, appended without a QByteArray of its own.
 void appendUtf8(std::string &out, QStringView text);
-qsizetype utf8Size(QStringView text);
 
 // -- The record of what was added, under the data root
 
