@@ -278,6 +278,17 @@ QSet<QByteArray> recordedWords(const QJsonObject &record) {
     return keys;
 }
 
+// The words the other lists registered: a word two lists share stays until
+// both are taken back.
+QSet<QByteArray> otherListsWords(const ImeEnvironment &env, const QString &listName) {
+    QSet<QByteArray> keys;
+    for (const auto &[name, record] : recordsOf(env, InputMethod::Anthy)) {
+        if (name != listName)
+            keys.unite(recordedWords(record));
+    }
+    return keys;
+}
+
 QJsonObject recordOf(const QList<QByteArray> &keys) {
     if (keys.isEmpty())
         return {};
@@ -358,6 +369,7 @@ RegisterResult registerIntoAnthy(const WordList &list, const ImeEnvironment &env
     const QSet<QByteArray> before = stage.entries();
     const QJsonObject previous = readRecord(env, InputMethod::Anthy, list.name);
     const QSet<QByteArray> ours = recordedWords(previous);
+    const QSet<QByteArray> others = otherListsWords(env, list.name);
 
     QSet<QByteArray> wanted;
     QList<QByteArray> kept, added;
@@ -368,7 +380,7 @@ RegisterResult registerIntoAnthy(const WordList &list, const ImeEnvironment &env
         if (!before.contains(key)) {
             toAdd << w;
             added << key;
-        } else if (ours.contains(key)) {
+        } else if (ours.contains(key) || others.contains(key)) {
             kept << key;
         } else {
             ++result.alreadyThere; // the user's own: it stays theirs
@@ -377,7 +389,7 @@ RegisterResult registerIntoAnthy(const WordList &list, const ImeEnvironment &env
     QSet<QByteArray> after = before;
     QList<Word> toRemove;
     for (const QByteArray &key : ours) {
-        if (!wanted.contains(key) && before.contains(key)) {
+        if (!wanted.contains(key) && before.contains(key) && !others.contains(key)) {
             toRemove << Word::fromKey(key);
             after.remove(key);
         }
@@ -440,10 +452,12 @@ RegisterResult unregisterFromAnthy(const QString &listName, const ImeEnvironment
     const AnthyLock lock(anthyFolderOf(path));
     Stage stage(a, storeFolder(env, InputMethod::Anthy), readPrivateFile(path));
     QSet<QByteArray> after = stage.entries();
+    const QSet<QByteArray> others = otherListsWords(env, listName);
     int removed = 0;
     for (const QByteArray &key : ours) {
-        if (!after.contains(key))
-            continue; // the user took it out already
+        // Taken out by the user already, or another list's too.
+        if (!after.contains(key) || others.contains(key))
+            continue;
         if (!stage.add(Word::fromKey(key), 0))
             throw AppError(QStringLiteral("Anthy の辞書ライブラリが単語を消せませんでした。"
                                           "個人辞書には手を付けていません。"));

@@ -221,6 +221,7 @@ private slots:
     void anthyWordTypesAreAnthysOwn();
     void anthyAddsBesideTheUsersWordsAndTakesOnlyItsOwn();
     void anthyReregistrationReplacesTheListsWords();
+    void anthyWordOfTwoListsStaysUntilBothAreTakenBack();
     void anthyLimits_data();
     void anthyLimits();
 
@@ -644,6 +645,28 @@ void TestImeRegistration::anthyReregistrationReplacesTheListsWords() {
     QCOMPARE(readFileBytes(m_home->anthyFile()), QByteArray("とり #T35*1 鳥\nねこ #T35*1 猫\n"
                                                             "わたし #T35*5 私\n"));
     QCOMPARE(unregister(InputMethod::Anthy, QStringLiteral("list")).outcome, RegisterOutcome::Done);
+    QCOMPARE(readFileBytes(m_home->anthyFile()), users);
+}
+
+void TestImeRegistration::anthyWordOfTwoListsStaysUntilBothAreTakenBack() {
+    const QByteArray users = "わたし #T35*5 私\n";
+    QVERIFY(writeFileBytes(m_home->anthyFile(), users));
+    QCOMPARE(registerRows(InputMethod::Anthy, QStringLiteral("a"),
+                          {QStringLiteral("いぬ|犬|名詞"), QStringLiteral("ねこ|猫|名詞")})
+                 .added,
+             2);
+    // The shared word is list a's, not the user's.
+    const RegisterResult b =
+        registerRows(InputMethod::Anthy, QStringLiteral("b"),
+                     {QStringLiteral("ねこ|猫|名詞"), QStringLiteral("とり|鳥|名詞")});
+    QCOMPARE(b.added, 2);
+    QCOMPARE(b.alreadyThere, 0);
+    QCOMPARE(unregister(InputMethod::Anthy, QStringLiteral("a")).outcome, RegisterOutcome::Done);
+    QCOMPARE(readFileBytes(m_home->anthyFile()),
+             QByteArray("とり #T35*1 鳥\nねこ #T35*1 猫\nわたし #T35*5 私\n"));
+    QCOMPARE(currentRegistration(InputMethod::Anthy, QStringLiteral("b"), m_home->env()).entries,
+             2);
+    QCOMPARE(unregister(InputMethod::Anthy, QStringLiteral("b")).outcome, RegisterOutcome::Done);
     QCOMPARE(readFileBytes(m_home->anthyFile()), users);
 }
 
