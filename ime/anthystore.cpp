@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLibrary>
-#include <QLocale>
 #include <QSet>
 #include <QTemporaryDir>
 #include <anthy/anthy.h>
@@ -363,13 +362,14 @@ RegisterResult registerIntoAnthy(const WordList &list, const ImeEnvironment &env
         result.message = nothingToRegister();
         return result;
     }
+    // The record first: nothing of the user's is touched when it cannot be read.
+    const QJsonObject previous = readRecord(env, InputMethod::Anthy, list.name);
+    const QSet<QByteArray> ours = recordedWords(previous);
+    const QSet<QByteArray> others = otherListsWords(env, list.name);
     const QString path = privateFile(env);
     const AnthyLock lock(anthyFolderOf(path));
     Stage stage(a, storeFolder(env, InputMethod::Anthy), readPrivateFile(path));
     const QSet<QByteArray> before = stage.entries();
-    const QJsonObject previous = readRecord(env, InputMethod::Anthy, list.name);
-    const QSet<QByteArray> ours = recordedWords(previous);
-    const QSet<QByteArray> others = otherListsWords(env, list.name);
 
     QSet<QByteArray> wanted;
     QList<QByteArray> kept, added;
@@ -424,11 +424,11 @@ RegisterResult registerIntoAnthy(const WordList &list, const ImeEnvironment &env
     writeRecord(env, InputMethod::Anthy, list.name, recordOf(kept + added));
 
     result.added = int(kept.size() + added.size());
-    QString done = QStringLiteral("Anthy の個人辞書に %1 語を登録しました。")
-                       .arg(QLocale::c().toString(result.added));
+    QString done =
+        QStringLiteral("Anthy の個人辞書に %1 語を登録しました。").arg(countText(result.added));
     if (result.alreadyThere > 0)
         done += QStringLiteral("%1 語は前から個人辞書にあったため、そのままにしました。")
-                    .arg(QLocale::c().toString(result.alreadyThere));
+                    .arg(countText(result.alreadyThere));
     finishWithRows(result, done + kUseHint);
     return result;
 }
@@ -467,7 +467,7 @@ RegisterResult unregisterFromAnthy(const QString &listName, const ImeEnvironment
     replacePrivateFile(stage, after, path);
     writeRecord(env, InputMethod::Anthy, listName, {});
     result.message = QStringLiteral("Anthy の個人辞書から「%1」の %2 語を取り除きました。")
-                         .arg(listName, QLocale::c().toString(removed));
+                         .arg(listName, countText(removed));
     return result;
 }
 

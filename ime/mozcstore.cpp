@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QRandomGenerator>
 #include <array>
 #include <climits>
@@ -319,7 +318,7 @@ BuiltDictionary buildDictionary(const WordList &list, quint64 id, QList<QByteArr
                 if (built.entries == kMaxEntries)
                     return QStringLiteral(
                                "Mozc の辞書 1 つに入るのは %1 語までのため登録しません。")
-                        .arg(QLocale::c().toString(kMaxEntries));
+                        .arg(countText(kMaxEntries));
                 std::string *reading = entry.mutable_reading();
                 reading->clear();
                 appendUtf8(*reading, row.reading);
@@ -378,10 +377,11 @@ RegisterResult registerIntoMozc(const WordList &list, const ImeEnvironment &env)
     const std::string name = utf8(list.name);
     if (const QString problem = nameProblem(name); !problem.isEmpty())
         return refused(problem);
+    // The record first: nothing of the user's is touched when it cannot be read.
+    const QJsonObject previous = readRecord(env, InputMethod::Mozc, list.name);
     const QString profile = ensureProfileFolder(env);
     const QString path = profile + QStringLiteral("/user_dictionary.db");
     const MozcLock lock(profile);
-    const QJsonObject previous = readRecord(env, InputMethod::Mozc, list.name);
     StorageFile file = readStorage(path, recordedId(previous));
 
     qsizetype index = previous.isEmpty() ? -1 : indexOfId(file, recordedId(previous));
@@ -427,7 +427,7 @@ RegisterResult registerIntoMozc(const WordList &list, const ImeEnvironment &env)
     }
     result.added = built.entries;
     finishWithRows(result, QStringLiteral("Mozc の辞書「%1」に %2 語を登録しました。%3")
-                               .arg(list.name, QLocale::c().toString(built.entries),
+                               .arg(list.name, countText(built.entries),
                                     mozcReloadSentence(reloadRunningMozc(profile))));
     return result;
 }

@@ -262,7 +262,11 @@ void finishWithRows(RegisterResult &result, const QString &done) {
     result.message = done;
     if (!result.leftOut.isEmpty())
         result.message += QStringLiteral("登録できない %1 行は除きました（一覧のとおり）。")
-                              .arg(QLocale::c().toString(result.leftOut.size()));
+                              .arg(countText(result.leftOut.size()));
+}
+
+QString countText(qint64 count) {
+    return QLocale(QLocale::Japanese, QLocale::Japan).toString(count);
 }
 
 QString nothingToRegister() {

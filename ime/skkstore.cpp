@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <algorithm>
 #include <cerrno>
 
@@ -189,7 +188,7 @@ RegisterResult registerIntoSkk(const WordList &list, const ImeEnvironment &env) 
     finishWithRows(result, QStringLiteral("fcitx5 の SKK に「%1」の %2 語を辞書として加えました。"
                                           "fcitx5 を再起動するか、端末で「fcitx5-remote -r」を"
                                           "実行すると使えるようになります。")
-                               .arg(list.name, QLocale::c().toString(exported.entries)));
+                               .arg(list.name, countText(exported.entries)));
     return result;
 }
 

@@ -63,6 +63,9 @@ QString storeFolder(const ImeEnvironment &env, InputMethod method);
 QString recordTime();
 QDateTime recordedTime(const QJsonObject &record);
 
+// A count as the messages show it: "1,011".
+QString countText(qint64 count);
+
 // A summary of the outcome: done, or done with rows left out.
 void finishWithRows(RegisterResult &result, const QString &done);
 // The message of a list none of whose rows the input method takes.

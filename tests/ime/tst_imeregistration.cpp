@@ -204,6 +204,7 @@ private slots:
     void detectsEnginesAndFiles();
     void missingEngineIsReportedAndNothingWritten_data();
     void missingEngineIsReportedAndNothingWritten();
+    void damagedRecordIsNotReplaced();
     void grammarGate_data();
     void grammarGate();
 
@@ -212,6 +213,7 @@ private slots:
     void mozcDamagedFileIsLeftAlone();
     void mozcLimits_data();
     void mozcLimits();
+    void mozcTakesAMillionEntriesAndNoMore();
     void mozcRefusesToReplaceAUsersDictionary();
     void mozcRefusesWhenFull();
     void mozcWaitsForItsDictionaryTool();
@@ -286,6 +288,22 @@ void TestImeRegistration::missingEngineIsReportedAndNothingWritten() {
         registerRows(method, QStringLiteral("list"), {QStringLiteral("ほん|本|名詞")});
     QCOMPARE(r.outcome, RegisterOutcome::Failed);
     QCOMPARE(r.message, status.missing);
+    QVERIFY(m_home->homeFiles().isEmpty());
+}
+
+// The record is all that says which words are the program's: a damaged one
+// stops every change instead of being started afresh.
+void TestImeRegistration::damagedRecordIsNotReplaced() {
+    const QString record = m_home->dataRoot() + QStringLiteral("/ime/registered.json");
+    QVERIFY(writeFileBytes(record, "{\"anthy\": {\"list\""));
+    for (InputMethod method : inputMethods()) {
+        const RegisterResult r =
+            registerRows(method, QStringLiteral("list"), {QStringLiteral("ほん|本|名詞")});
+        QCOMPARE(r.outcome, RegisterOutcome::Failed);
+        QVERIFY2(r.message.contains(QDir::toNativeSeparators(record)), qPrintable(r.message));
+        QCOMPARE(unregister(method, QStringLiteral("list")).outcome, RegisterOutcome::Failed);
+    }
+    QCOMPARE(readFileBytes(record), QByteArray("{\"anthy\": {\"list\""));
     QVERIFY(m_home->homeFiles().isEmpty());
 }
 
@@ -444,6 +462,26 @@ void TestImeRegistration::mozcLimits() {
     QVERIFY2(leftOutText(r).startsWith(QStringLiteral("2行目：") + reason),
              qPrintable(leftOutText(r)));
     QCOMPARE(dictionaryNamed(readStorage(m_home->mozcDb()), "list").entries_size(), 1);
+}
+
+// Mozc's limit of entries in one dictionary, at its edge.
+void TestImeRegistration::mozcTakesAMillionEntriesAndNoMore() {
+    constexpr int kRows = 1'000'001;
+    std::vector<PackedRow> rows;
+    rows.reserve(kRows + 1);
+    rows.emplace_back();
+    const QByteArray reading = sj(u"よみ"), word = sj(u"語"), pos = sj(u"名詞");
+    for (int i = 1; i <= kRows; ++i)
+        rows.push_back(CellStore::packRow({QByteArray::number(i), reading, word, pos}));
+    CellStore cells(WordColumn::Count, 1);
+    cells.replaceRows(std::move(rows), WordColumn::Count);
+    const RegisterResult r =
+        registerList(InputMethod::Mozc, {QStringLiteral("big"), cells, "*"}, m_home->env());
+    QCOMPARE(r.outcome, RegisterOutcome::RowsLeftOut);
+    QCOMPARE(r.added, 1'000'000);
+    QCOMPARE(leftOutText(r),
+             QStringLiteral(
+                 "1000001行目：Mozc の辞書 1 つに入るのは 1,000,000 語までのため登録しません。"));
 }
 
 void TestImeRegistration::mozcRefusesToReplaceAUsersDictionary() {
