@@ -139,9 +139,11 @@ void replaceKeepingBackup(const QString &path, const QString &backupPath, Backup
 #else
     Q_UNUSED(kind);
 #endif
-    // A file system without hard links gets a copy.
-    if (!linked)
+    // A file system without hard links gets a copy, as private as the file.
+    if (!linked) {
         copyFileAtomically(path, kept);
+        QFile::setPermissions(kept, QFile::permissions(path));
+    }
     try {
         replace();
     } catch (...) {

@@ -625,6 +625,8 @@ void TestImeRegistration::anthyAddsBesideTheUsersWordsAndTakesOnlyItsOwn() {
     // The user's words, in the lines Anthy's library writes.
     const QByteArray users = "あい #T35*1 藍\nほん #T35*1 本\nわたし #T35*5 私\n";
     QVERIFY(writeFileBytes(m_home->anthyFile(), users));
+    const QFile::Permissions privateFile = QFile::ReadOwner | QFile::WriteOwner;
+    QVERIFY(QFile::setPermissions(m_home->anthyFile(), privateFile));
     RegisterResult r =
         registerRows(InputMethod::Anthy, QStringLiteral("list"),
                      {QStringLiteral("ほん|本|名詞"), QStringLiteral("はしる|走る|ラ行五段"),
@@ -640,6 +642,12 @@ void TestImeRegistration::anthyAddsBesideTheUsersWordsAndTakesOnlyItsOwn() {
         QVERIFY2(lines.contains(line), line);
     QCOMPARE(lines.size(), 6); // and the end of the last line
     QCOMPARE(readFileBytes(m_home->anthyFile() + QStringLiteral(".kelvari.bak")), users);
+    // Both stay as private as the user's file was.
+    QCOMPARE(QFile::permissions(m_home->anthyFile()) & ~(QFile::ReadUser | QFile::WriteUser),
+             privateFile);
+    QCOMPARE(QFile::permissions(m_home->anthyFile() + QStringLiteral(".kelvari.bak")) &
+                 ~(QFile::ReadUser | QFile::WriteUser),
+             privateFile);
     QCOMPARE(currentRegistration(InputMethod::Anthy, QStringLiteral("list"), m_home->env()).entries,
              2);
 
