@@ -99,8 +99,9 @@ QByteArray registerUsage() {
            "what registering put there is taken out. A list is refused while the grammar\n"
            "check finds errors; rows the input method cannot take are left out and listed.\n"
            "The input method's files are found through $HOME, $XDG_CONFIG_HOME,\n"
-           "$XDG_DATA_HOME and $XDG_DATA_DIRS. Exit status: 0 done, 1 rows left out or a\n"
-           "list refused, 2 failed, 64 usage error.\n";
+           "$XDG_DATA_HOME and $XDG_DATA_DIRS; what was put there is recorded under the\n"
+           "data root ($KELVARI_HOME). Exit status: 0 done, 1 rows left out or a list\n"
+           "refused, 2 failed, 64 usage error.\n";
 }
 
 int runRegister(const QStringList &args, const CliSink &out, const CliSink &err) {

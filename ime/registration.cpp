@@ -154,6 +154,12 @@ void offerRows(const CellStore &cells, const RowTaker &take, QList<QByteArray> &
         pending.swap(good);
         text = decodeStrict(bytes, TextEncoding::ShiftJis);
     }
+    if (!text) {
+        // Not to be reached: every row left decodes on its own.
+        for (const PendingRow &p : pending)
+            leaveOut(p.row, QStringLiteral("Shift-JIS の文字でないバイトを含むため登録しません。"));
+        pending.clear();
+    }
     const QStringView all = text ? QStringView(*text) : QStringView();
     qsizetype at = 0;
     for (const PendingRow &p : pending) {
