@@ -34,6 +34,9 @@ using google::protobuf::io::StringOutputStream;
 constexpr int kMaxEntries = 1'000'000;   // in one dictionary
 constexpr int kMaxDictionaries = 100;    // in the file
 constexpr qsizetype kMaxTextBytes = 300; // a reading, a word or a dictionary name, in UTF-8
+// Past this size Mozc warns that its file does not hold every word; twice it
+// is more than Mozc reads, and it would start without any user dictionary.
+constexpr size_t kMaxFileBytes = size_t(256) << 20;
 
 constexpr int kLockWaitMs = 2000;
 
@@ -408,6 +411,10 @@ RegisterResult registerIntoMozc(const WordList &list, const ImeEnvironment &env)
         file.storage.mutable_dictionaries(int(index))->swap(built.bytes);
     else
         file.storage.add_dictionaries()->swap(built.bytes);
+    if (file.storage.ByteSizeLong() > kMaxFileBytes)
+        return refused(QStringLiteral("Mozc のユーザー辞書が Mozc の読める大きさ（%1 MB）を超えて"
+                                      "しまうため登録しません。")
+                           .arg(kMaxFileBytes >> 20));
 
     // Recorded first: a file written without its record could not be taken back.
     QJsonObject record{{QStringLiteral("id"), QString::number(id)},
