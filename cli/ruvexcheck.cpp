@@ -1,5 +1,6 @@
 #include "cli/ruvexcheck.h"
 
+#include "ime/imecli.h"
 #include "interop/interopcli.h"
 #include "platform/consoleprinter.h"
 
@@ -167,7 +168,8 @@ QString outputFailureText(const OutputFailed &failed) {
 }
 
 // --export, --import and --duplicates: the commands for other input methods'
-// word lists, given the line without their own word. The first of these words
+// word lists, and --register and --unregister, which put lists into the input
+// methods on this machine; each is given the line without its own word. The first of these words
 // before "--" picks the command wherever it stands, even where --rewrite would
 // take it for OUT, so it is looked for and not read as an option.
 std::optional<int> runInteropCommand(const QStringList &args, const OutputSink &out,
@@ -180,6 +182,10 @@ std::optional<int> runInteropCommand(const QStringList &args, const OutputSink &
             return runImport;
         if (arg == u"--duplicates")
             return runDuplicates;
+        if (arg == u"--register")
+            return ime::runRegister;
+        if (arg == u"--unregister")
+            return ime::runUnregister;
         return nullptr;
     };
     const auto optionsEnd = std::find(args.cbegin(), args.cend(), QStringLiteral("--"));
@@ -310,7 +316,7 @@ int runRuvexCheck(const QStringList &args, const OutputSink &out, const OutputSi
         if (qtOwn && line.version)
             out("ruvex-check " + QCoreApplication::applicationVersion().toUtf8() + '\n');
         else if (line.help)
-            out(QByteArray(kUsage) + interopUsage());
+            out(QByteArray(kUsage) + interopUsage() + ime::registerUsage());
         else if (line.rewrites == 1)
             status = rewrite(line.outs.front(), line.files.front(), print);
         else

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 
 #ifdef Q_OS_UNIX
@@ -123,6 +124,47 @@ void copyFileAtomically(const QString &source, const QString &target) {
             sink(QByteArrayView(buffer.data(), read));
         }
     });
+}
+
+void replaceKeepingBackup(const QString &path, const QString &backupPath, BackupKind kind,
+                          const std::function<void()> &replace) {
+    if (!QFileInfo(path).isFile()) {
+        replace();
+        return;
+    }
+    // The old file is kept under a name of its own first, and takes the
+    // backup's name only once the new file is in place.
+    const QString kept = backupPath + QStringLiteral(".new");
+    QFile::remove(kept);
+    bool linked = false;
+#ifdef Q_OS_UNIX
+    if (kind == BackupKind::SecondName)
+        linked =
+            ::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0;
+#else
+    Q_UNUSED(kind);
+#endif
+    // A file system without hard links gets a copy, as private as the file.
+    if (!linked) {
+        copyFileAtomically(path, kept);
+        QFile::setPermissions(kept, QFile::permissions(path));
+    }
+    try {
+        replace();
+    } catch (...) {
+        QFile::remove(kept);
+        throw;
+    }
+    // The new file is in place; a backup that cannot take its name is not
+    // worth failing for.
+    if (::rename(QFile::encodeName(kept).constData(), QFile::encodeName(backupPath).constData()) !=
+        0)
+        QFile::remove(kept);
+}
+
+void saveFileKeepingBackup(const QString &path, QByteArrayView bytes, const QString &backupPath,
+                           BackupKind kind) {
+    replaceKeepingBackup(path, backupPath, kind, [&] { saveFileAtomically(path, bytes); });
 }
 
 } // namespace kelvari

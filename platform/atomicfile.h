@@ -36,4 +36,23 @@ void saveFileAtomically(const QString &path, QByteArrayView bytes,
 // Throws IoError: a missing source, one that cannot be read, or a failed write.
 void copyFileAtomically(const QString &source, const QString &target);
 
+// How a backup keeps the bytes of a file that is about to be replaced.
+enum class BackupKind {
+    // A second name for the file itself (a hard link), where the system has
+    // them: nothing is copied. Only for files that every writer replaces by a
+    // new one, never rewrites in place.
+    SecondName,
+    Copy,
+};
+
+// Replaces `path` by way of `replace` (which writes or removes it, and throws
+// on failure), keeping what `path` held before as `backupPath` once that
+// succeeded. A failure of either leaves both files as they were. Without a
+// previous file there is nothing to keep. Throws IoError.
+void replaceKeepingBackup(const QString &path, const QString &backupPath, BackupKind kind,
+                          const std::function<void()> &replace);
+// saveFileAtomically(path, bytes) that way.
+void saveFileKeepingBackup(const QString &path, QByteArrayView bytes, const QString &backupPath,
+                           BackupKind kind);
+
 } // namespace kelvari

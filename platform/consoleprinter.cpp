@@ -4,11 +4,11 @@
 
 namespace kelvari {
 
-void ConsolePrinter::errorText(const QString &text) {
+void ConsolePrinter::putText(const Sink &sink, const QString &text) {
     const sjis::EncodeResult enc = sjis::encode(text);
     QByteArray bytes = (m_sjis && enc.ok()) ? enc.bytes : text.toLocal8Bit();
     bytes.append('\n');
-    m_err(bytes);
+    sink(bytes);
 }
 
 void ConsolePrinter::fileHeading(const QString &path, qsizetype index, qsizetype count) {

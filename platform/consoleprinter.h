@@ -21,7 +21,8 @@ public:
     void errorLine(QByteArrayView cp932) { put(m_err, cp932); }
     // Text CP932 may not hold (a file name, an imported line): in the locale's
     // encoding unless CP932 output was asked for and can hold it.
-    void errorText(const QString &text);
+    void text(const QString &text) { putText(m_out, text); }
+    void errorText(const QString &text) { putText(m_err, text); }
     // "path: message" on the error stream.
     void fileError(const QString &path, const QString &message) {
         errorText(path + QStringLiteral(": ") + message);
@@ -32,6 +33,7 @@ public:
 
 private:
     void put(const Sink &sink, QByteArrayView cp932);
+    void putText(const Sink &sink, const QString &text);
 
     const Sink &m_out;
     const Sink &m_err;

@@ -6,6 +6,7 @@
 // its buffer, so a short file fails only at the very last write.
 
 #include "platform/registry.h"
+#include "tests/support/smalltmpfs.h"
 #include "tests/support/testdataroot.h"
 
 #include <QDir>
@@ -80,49 +81,6 @@ QString prepareTarget(const QString &writer, const QString &folder, bool present
 QStringList filesIn(const QString &folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
-
-#ifdef Q_OS_LINUX
-// A tmpfs of 64 KB mounted for the life of the object.
-class SmallTmpfs {
-public:
-    explicit SmallTmpfs(const QString &path) : m_path(path) {
-        QDir().mkpath(path);
-        QProcess mount;
-        mount.setProcessChannelMode(QProcess::MergedChannels);
-        mount.start(QStringLiteral("mount"),
-                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                     QStringLiteral("size=64k"), QStringLiteral("tmpfs"), path});
-        if (!mount.waitForFinished(30000) || mount.exitStatus() != QProcess::NormalExit)
-            m_failure = QStringLiteral("mount did not run");
-        else if (mount.exitCode() != 0)
-            m_failure = QString::fromLocal8Bit(mount.readAll()).trimmed();
-    }
-    ~SmallTmpfs() {
-        if (m_failure.isEmpty())
-            QProcess::execute(QStringLiteral("umount"), {m_path});
-    }
-    SmallTmpfs(const SmallTmpfs &) = delete;
-    SmallTmpfs &operator=(const SmallTmpfs &) = delete;
-
-    const QString &failure() const { return m_failure; }
-
-    // Fills the file system up to `room` bytes with one file.
-    bool fillLeaving(qint64 room) const {
-        QFile filler(QDir(m_path).filePath(QStringLiteral("filler")));
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return false;
-        const QByteArray page(4096, 'f');
-        while (filler.write(page) == page.size()) {
-        }
-        // tmpfs counts whole pages: cut the filler back to a page boundary, less the room.
-        return filler.resize(filler.size() / page.size() * page.size() - room);
-    }
-
-private:
-    QString m_path;
-    QString m_failure;
-};
-#endif
 
 } // namespace
 
