@@ -2,6 +2,7 @@
 
 #include "app/importreportdialog.h"
 
+#include "document/diskstate.h"
 #include "document/fileio.h"
 #include "document/mainwindowstate.h"
 #include "document/wordlist.h"
@@ -132,6 +133,9 @@ void InteropCommands::mmExportClick() {
             return;
     }
 
+    // The file as the user agreed to replace it: another program's change
+    // meanwhile is not written over.
+    const FileStamp outputAsFound = stampOf(fileName);
     ExportOptions options;
     options.fileName = QFileInfo(fileName).fileName();
     options.writtenAt = QDateTime::currentDateTime();
@@ -152,7 +156,7 @@ void InteropCommands::mmExportClick() {
             return;
     }
     try {
-        saveFileAtomically(fileName, result.bytes);
+        saveFileAtomically(fileName, result.bytes, unchangedSince(fileName, outputAsFound));
     } catch (const AppError &e) {
         message(e.message(), true);
         return;

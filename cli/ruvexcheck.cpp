@@ -6,6 +6,7 @@
 
 #include "check/grammarcheck.h"
 #include "document/dataline.h"
+#include "document/diskstate.h"
 #include "document/jmfreader.h"
 #include "document/jmfwriter.h"
 #include "document/listloading.h"
@@ -130,6 +131,8 @@ int checkFiles(const QStringList &files, bool rows, ConsolePrinter &print) {
 }
 
 int rewrite(const QString &outPath, const QString &inPath, ConsolePrinter &print) {
+    // Another program's work that reaches OUT meanwhile is not written over.
+    const FileStamp outputAsFound = stampOf(outPath);
     if (outputIsAnInput(outPath, {inPath}, print))
         return RuvexCheckExit::FileFailed;
     CellStore cells = newWordGrid(kCommandLineMaxRow);
@@ -153,7 +156,7 @@ int rewrite(const QString &outPath, const QString &inPath, ConsolePrinter &print
     }
     try {
         writeWordListFile(outPath, makeJmfHeader(outPath, comment, QDateTime::currentDateTime()),
-                          cells);
+                          cells, unchangedSince(outPath, outputAsFound));
     } catch (const AppError &e) {
         print.fileError(outPath, e.message());
         return RuvexCheckExit::FileFailed;

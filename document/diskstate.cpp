@@ -73,6 +73,19 @@ quint64 hashOfFile(const QString &path) {
     return hash.result();
 }
 
+QString changedMeanwhileMessage(const QString &path) {
+    return QStringLiteral("\"") + QFileInfo(path).fileName() +
+           QStringLiteral("\" が、読み込んだあとでほかのプログラムによって変更されたため、"
+                          "置き換えませんでした。");
+}
+
+std::function<void()> unchangedSince(const QString &path, const FileStamp &before) {
+    return [path, before] {
+        if (stampOf(path) != before)
+            throw AppError(changedMeanwhileMessage(path));
+    };
+}
+
 DiskChange diskChangeOf(const QString &path, const DiskState &known) {
     if (!known.known)
         return DiskChange::Unchanged;

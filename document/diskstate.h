@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <vector>
 
 namespace kelvari {
@@ -42,6 +43,12 @@ struct DiskState {
     FileStamp stamp;
     quint64 hash = 0;
 };
+
+// For a write that replaces `path` (saveFileAtomically's beforeReplacing):
+// throws AppError when another program changed, made or removed the file
+// since `before` was taken of it, so that its work is not overwritten.
+std::function<void()> unchangedSince(const QString &path, const FileStamp &before);
+QString changedMeanwhileMessage(const QString &path);
 
 enum class DiskChange { Unchanged, Changed, Gone };
 // How the file at `path` stands against `known`. A file that cannot be read

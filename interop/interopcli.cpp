@@ -2,6 +2,7 @@
 
 #include "platform/consoleprinter.h"
 
+#include "document/diskstate.h"
 #include "document/fileio.h"
 #include "document/jmfwriter.h"
 #include "document/listloading.h"
@@ -129,6 +130,7 @@ int runExport(const QStringList &args, const InteropSink &out, const InteropSink
     const QString outPath = parsed->operands[1];
     const QStringList files = parsed->operands.mid(2);
     ConsolePrinter print(out, err, parsed->sjisOutput);
+    const FileStamp outputAsFound = stampOf(outPath);
     if (outputIsAnInput(outPath, files, print))
         return InteropExit::FileFailed;
     // "--export mozc a.jmf b.jmf" meant to export both lists, not to replace one.
@@ -181,7 +183,7 @@ int runExport(const QStringList &args, const InteropSink &out, const InteropSink
         result = exportRows(*format, all, options);
     }
     try {
-        saveFileAtomically(outPath, result.bytes);
+        saveFileAtomically(outPath, result.bytes, unchangedSince(outPath, outputAsFound));
     } catch (const AppError &e) {
         print.fileError(outPath, e.message());
         return InteropExit::FileFailed;
@@ -202,6 +204,7 @@ int runImport(const QStringList &args, const InteropSink &out, const InteropSink
     const QString outPath = parsed->operands[1];
     const QString inPath = parsed->operands[2];
     ConsolePrinter print(out, err, parsed->sjisOutput);
+    const FileStamp outputAsFound = stampOf(outPath);
     if (outputIsAnInput(outPath, {inPath}, print))
         return InteropExit::FileFailed;
     // An import writes a new list; a file already there may be someone's work.
@@ -239,7 +242,8 @@ int runImport(const QStringList &args, const InteropSink &out, const InteropSink
     CellStore cells = newWordGrid(kCommandLineMaxRow);
     appendImportedRows(cells, std::move(imported.rows), kCommandLineMaxRow);
     try {
-        writeWordListFile(outPath, makeJmfHeader(outPath, {}, QDateTime::currentDateTime()), cells);
+        writeWordListFile(outPath, makeJmfHeader(outPath, {}, QDateTime::currentDateTime()), cells,
+                          unchangedSince(outPath, outputAsFound));
     } catch (const AppError &e) {
         print.fileError(outPath, e.message());
         return InteropExit::FileFailed;
