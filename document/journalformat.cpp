@@ -2,8 +2,6 @@
 
 #include <QtEndian>
 #include <array>
-#include <cstring>
-#include <limits>
 
 namespace kelvari {
 namespace {
@@ -96,15 +94,17 @@ std::array<quint32, 256> crcTable() {
 void encodeRows(Writer &out, const RowChanges &rows) {
     out.u32(rows.rowCount);
     out.u32(quint32(rows.steps.size()));
+    std::size_t nextWritten = 0;
     for (const RowStep &step : rows.steps) {
         out.u8(quint8(step.kind));
-        if (step.kind == RowStep::Kind::Keep) {
+        if (step.kind == RowStep::Kind::Keep)
             out.u32(step.from);
-            out.u32(step.count);
-        } else {
-            out.u32(quint32(step.rows.size()));
-            for (const PackedRow &row : step.rows)
+        out.u32(step.count);
+        if (step.kind == RowStep::Kind::Write) {
+            for (quint32 i = 0; i < step.count && nextWritten < rows.written.size(); ++i) {
+                const PackedRow &row = rows.written[nextWritten++];
                 out.bytes(QByteArrayView(row.data(), qsizetype(row.size())));
+            }
         }
     }
 }
@@ -119,17 +119,17 @@ bool decodeRows(Reader &in, RowChanges &rows) {
             step.from = in.u32();
             step.count = in.u32();
         } else if (step.kind == RowStep::Kind::Write) {
-            const quint32 count = in.u32();
-            for (quint32 r = 0; r < count && in.ok(); ++r) {
+            step.count = in.u32();
+            for (quint32 r = 0; r < step.count && in.ok(); ++r) {
                 const QByteArrayView row = in.bytes();
-                step.rows.push_back(row.isEmpty()
-                                        ? PackedRow()
-                                        : PackedRow(std::string_view(row.data(), row.size())));
+                rows.written.push_back(row.isEmpty()
+                                           ? PackedRow()
+                                           : PackedRow(std::string_view(row.data(), row.size())));
             }
         } else {
             return false;
         }
-        rows.steps.push_back(std::move(step));
+        rows.steps.push_back(step);
     }
     return in.ok();
 }

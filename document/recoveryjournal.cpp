@@ -130,8 +130,10 @@ void RecoveryJournal::startFiles() {
         bytes += encodeJournalEntry(entry);
         entry.kind = JournalEntry::Kind::Rows;
         entry.rows.rowCount = quint32(rows.size());
-        if (!rows.empty())
-            entry.rows.steps.push_back(RowStep{RowStep::Kind::Write, 0, 0, rows});
+        if (!rows.empty()) {
+            entry.rows.steps.push_back(RowStep{RowStep::Kind::Write, 0, quint32(rows.size())});
+            entry.rows.written = rows;
+        }
         bytes += encodeJournalEntry(entry);
         entry.rows = RowChanges{};
         entry.kind = JournalEntry::Kind::Comment;

@@ -21,12 +21,13 @@ public:
                 return;
             }
         }
-        m_out.steps.push_back(RowStep{RowStep::Kind::Keep, quint32(from), quint32(count), {}});
+        m_out.steps.push_back(RowStep{RowStep::Kind::Keep, quint32(from), quint32(count)});
     }
     void write(const PackedRow &row) {
         if (m_out.steps.empty() || m_out.steps.back().kind != RowStep::Kind::Write)
-            m_out.steps.push_back(RowStep{RowStep::Kind::Write, 0, 0, {}});
-        m_out.steps.back().rows.push_back(row);
+            m_out.steps.push_back(RowStep{RowStep::Kind::Write, 0, 0});
+        ++m_out.steps.back().count;
+        m_out.written.push_back(row);
     }
     RowChanges take() { return std::move(m_out); }
 
@@ -108,15 +109,22 @@ RowChanges takeRowChanges(std::vector<PackedRow> &before, const CellStore &cells
 
     const std::size_t oldLength = oldEnd - start;
     const std::size_t newLength = newEnd - start;
-    bool sameShape = oldLength == newLength;
-    if (sameShape) {
-        // Rows written in place (typing, a replace-all): kept where they are.
+    // Rows written in place (typing, a replace-all) are kept where they are;
+    // rows that moved (a sort, rows inserted or removed) are found again by
+    // identity. Only cells changed, or most rows are where they were: in place.
+    bool inPlace = oldLength == newLength;
+    if (inPlace && !within && newLength > 16) {
+        // Told from rows spread over the stretch: a pass over all of them
+        // would cost as much again as the script.
+        constexpr std::size_t kSamples = 1024;
+        const std::size_t stride = std::max<std::size_t>(1, newLength / kSamples);
         std::size_t kept = 0;
-        for (std::size_t i = start; i < newEnd; ++i)
+        std::size_t seen = 0;
+        for (std::size_t i = start; i < newEnd; i += stride, ++seen)
             kept += before[i].isSharedWith(now(i)) ? 1 : 0;
-        sameShape = kept * 2 >= newLength;
+        inPlace = kept * 2 >= seen;
     }
-    if (sameShape) {
+    if (inPlace) {
         for (std::size_t i = start; i < newEnd; ++i) {
             if (before[i].isSharedWith(now(i)))
                 script.keep(i, 1);
@@ -124,8 +132,6 @@ RowChanges takeRowChanges(std::vector<PackedRow> &before, const CellStore &cells
                 script.write(now(i));
         }
     } else if (oldLength > 0 && newLength > 0) {
-        // Rows moved (a sort, rows inserted or removed): found again by identity,
-        // a run at a time.
         const RowIndex index(before, start, oldEnd);
         std::int64_t next = -1; // the old row after the last one kept
         for (std::size_t i = start; i < newEnd; ++i) {
@@ -150,13 +156,21 @@ RowChanges takeRowChanges(std::vector<PackedRow> &before, const CellStore &cells
     }
     script.keep(oldEnd, oldCount - oldEnd);
 
-    // `before` becomes the rows as they are now.
-    if (sameShape) {
+    // `before` becomes the rows as they are now: the stretch that differs is
+    // put in, the rest stays.
+    if (oldLength == newLength) {
         for (std::size_t i = start; i < newEnd; ++i)
             if (!before[i].isSharedWith(now(i)))
                 before[i] = now(i);
-    } else if (oldLength > 0 || newLength > 0) {
-        before = dataRowsOf(cells);
+    } else {
+        std::vector<PackedRow> middle;
+        middle.reserve(newLength);
+        for (std::size_t i = start; i < newEnd; ++i)
+            middle.push_back(now(i));
+        const auto at = before.erase(before.begin() + std::ptrdiff_t(start),
+                                     before.begin() + std::ptrdiff_t(oldEnd));
+        before.insert(at, std::make_move_iterator(middle.begin()),
+                      std::make_move_iterator(middle.end()));
     }
     return script.take();
 }
@@ -164,6 +178,7 @@ RowChanges takeRowChanges(std::vector<PackedRow> &before, const CellStore &cells
 bool applyRowChanges(std::vector<PackedRow> &rows, const RowChanges &changes) {
     std::vector<PackedRow> after;
     after.reserve(changes.rowCount);
+    std::size_t nextWritten = 0;
     for (const RowStep &step : changes.steps) {
         if (step.kind == RowStep::Kind::Keep) {
             if (std::size_t(step.from) + step.count > rows.size())
@@ -171,12 +186,16 @@ bool applyRowChanges(std::vector<PackedRow> &rows, const RowChanges &changes) {
             after.insert(after.end(), rows.begin() + step.from,
                          rows.begin() + step.from + step.count);
         } else {
-            after.insert(after.end(), step.rows.begin(), step.rows.end());
+            if (nextWritten + step.count > changes.written.size())
+                return false;
+            after.insert(after.end(), changes.written.begin() + std::ptrdiff_t(nextWritten),
+                         changes.written.begin() + std::ptrdiff_t(nextWritten + step.count));
+            nextWritten += step.count;
         }
         if (after.size() > changes.rowCount)
             return false;
     }
-    if (after.size() != changes.rowCount)
+    if (after.size() != changes.rowCount || nextWritten != changes.written.size())
         return false;
     rows = std::move(after);
     return true;

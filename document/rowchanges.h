@@ -18,14 +18,15 @@ namespace kelvari {
 struct RowStep {
     enum class Kind : quint8 { Keep, Write };
     Kind kind = Kind::Keep;
-    quint32 from = 0;            // Keep: the first of the rows before
-    quint32 count = 0;           // Keep: how many, one after the other
-    std::vector<PackedRow> rows; // Write: the rows in full
+    quint32 from = 0;  // Keep: the first of the rows before
+    quint32 count = 0; // how many: rows before, one after the other, or rows written
 };
 
 struct RowChanges {
     quint32 rowCount = 0; // rows after the change
     std::vector<RowStep> steps;
+    // The rows the Write steps put in, in order: a step takes the next `count`.
+    std::vector<PackedRow> written;
     bool isEmpty(quint32 rowsBefore) const {
         return rowCount == rowsBefore && steps.size() == 1 &&
                steps.front().kind == RowStep::Kind::Keep && steps.front().from == 0 &&

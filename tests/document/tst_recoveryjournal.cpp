@@ -53,14 +53,15 @@ private slots:
         entries[0].kind = JournalEntry::Kind::Start;
         entries[0].start = JournalStart{QStringLiteral("/辞書/a.jmf"), true, {true, 40, 7}, 99};
         entries[1].rows.rowCount = 2;
-        entries[1].rows.steps.push_back(
-            RowStep{RowStep::Kind::Write, 0, 0, {PackedRow("ab"), PackedRow("cd")}});
+        entries[1].rows.steps = {RowStep{RowStep::Kind::Write, 0, 2}};
+        entries[1].rows.written = {PackedRow("ab"), PackedRow("cd")};
         entries[2].kind = JournalEntry::Kind::Comment;
         entries[2].comment = QStringLiteral("コメント");
         entries[3].rows.rowCount = 3;
-        entries[3].rows.steps = {RowStep{RowStep::Kind::Keep, 1, 1, {}},
-                                 RowStep{RowStep::Kind::Write, 0, 0, {PackedRow("ef")}},
-                                 RowStep{RowStep::Kind::Keep, 0, 1, {}}};
+        entries[3].rows.steps = {RowStep{RowStep::Kind::Keep, 1, 1},
+                                 RowStep{RowStep::Kind::Write, 0, 1},
+                                 RowStep{RowStep::Kind::Keep, 0, 1}};
+        entries[3].rows.written = {PackedRow("ef")};
         entries[4].kind = JournalEntry::Kind::Comment;
         QByteArray file = journalHead();
         std::vector<qsizetype> ends;
