@@ -334,6 +334,8 @@ std::optional<FileStamp> DocumentCommands::mayOverwrite(const QString &path) {
         documentsFile ? diskChangeOf(path, doc.diskState()) : DiskChange::Unchanged;
     if (change == DiskChange::Unchanged)
         return stampOf(path);
+    // Told here: coming back to the window does not tell it again.
+    m_toldAbout = stampOf(path);
     MessageRequest request;
     request.owner = m.owner;
     request.kind = MessageKind::Warning;

@@ -236,6 +236,7 @@ private slots:
         if (!removed)
             QCOMPARE(readAll(a) == theirs, answer != ResultYes);
         QCOMPARE(readAll(b).contains(ours), answer == ResultNo);
+        f.window->documentCommands().checkFileOnDisk(); // told already: not again
         // Saved, the file is the document's again: the next save asks nothing.
         if (answer != ResultCancel) {
             f.setRow(2, u"い", u"伊", u"副詞");
