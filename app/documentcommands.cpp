@@ -85,9 +85,18 @@ QString DocumentCommands::askToSaveMessage(const QString &currentFileName) {
            QStringLiteral("\r\n") + QStringLiteral("保存しますか?");
 }
 
+namespace {
+
+// A file as the messages name it: " a.jmf ".
+QString quotedName(const QString &path) {
+    return QStringLiteral("\" ") + Paths::extractFileName(path) + QStringLiteral(" \"");
+}
+
+} // namespace
+
 QString DocumentCommands::otherEditorMessage(const QString &path, qint64 process) {
-    return QStringLiteral("\" ") + Paths::extractFileName(path) +
-           QStringLiteral(" \" は、ほかの Kelvari（プロセス %1）で開かれていて、"
+    return quotedName(path) +
+           QStringLiteral(" は、ほかの Kelvari（プロセス %1）で開かれていて、"
                           "保存されていない変更があります。\n"
                           "編集用に開いて保存すると、どちらかの変更が失われます。\n"
                           "読み取り専用で開きますか?")
@@ -95,28 +104,27 @@ QString DocumentCommands::otherEditorMessage(const QString &path, qint64 process
 }
 
 QString DocumentCommands::changedOnDiskMessage(const QString &path) {
-    return QStringLiteral("\" ") + Paths::extractFileName(path) +
-           QStringLiteral(" \" は、読み込んだあと（または保存したあと）にほかのプログラムによって"
+    return quotedName(path) +
+           QStringLiteral(" は、読み込んだあと（または保存したあと）にほかのプログラムによって"
                           "変更されています。\n上書きすると、その変更は失われます。");
 }
 
 QString DocumentCommands::goneFromDiskMessage(const QString &path) {
-    return QStringLiteral("\" ") + Paths::extractFileName(path) +
-           QStringLiteral(" \" は、読み込んだあと（または保存したあと）に削除されたか、"
+    return quotedName(path) +
+           QStringLiteral(" は、読み込んだあと（または保存したあと）に削除されたか、"
                           "名前が変更されています。");
 }
 
 QString DocumentCommands::changedWhileSavingMessage(const QString &path) {
-    return QStringLiteral("\" ") + Paths::extractFileName(path) +
-           QStringLiteral(" \" が保存の途中でほかのプログラムによって変更されたため、"
+    return quotedName(path) +
+           QStringLiteral(" が保存の途中でほかのプログラムによって変更されたため、"
                           "保存しませんでした。");
 }
 
 QString DocumentCommands::reloadQuestion(const QString &path) {
-    return QStringLiteral("\" ") + Paths::extractFileName(path) +
-           QStringLiteral(" \" がほかのプログラムによって変更されました。\n"
-                          "ファイルから読み込み直しますか? 読み込み直すと、"
-                          "この画面でまだ保存していない変更は失われます。");
+    return quotedName(path) + QStringLiteral(" がほかのプログラムによって変更されました。\n"
+                                             "ファイルから読み込み直しますか? 読み込み直すと、"
+                                             "この画面でまだ保存していない変更は失われます。");
 }
 
 void DocumentCommands::showError(const QString &message) {

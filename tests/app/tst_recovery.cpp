@@ -30,17 +30,6 @@ namespace {
 
 const QByteArray kSaved = "!!DICUT10\r\n" + sj(u"あ,亜,名詞\r\nい,伊,名詞\r\nう,宇,名詞\r\n");
 
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
 // The data rows of the window's table, as texts.
 QByteArrayList tableTexts(TfrmJisho &w) {
     QByteArrayList texts;
@@ -106,7 +95,7 @@ private slots:
         });
         QTest::newRow("add-open") << Command([](WindowFixture &f) {
             const QString more = f.root.filePath(QStringLiteral("more.jmf"));
-            QVERIFY(writeAll(more, "!!DICUT10\r\n" + sj(u"こ,子,名詞\r\n")));
+            QVERIFY(writeFileBytes(more, "!!DICUT10\r\n" + sj(u"こ,子,名詞\r\n")));
             f.grid().SetRow(2);
             QVERIFY(f.window->documentCommands().LoadWordList(more, LoadMode::Add));
         });
@@ -119,7 +108,7 @@ private slots:
         QFETCH(std::function<void(WindowFixture &)>, command);
         WindowFixture f;
         const QString a = f.root.filePath(QStringLiteral("a.jmf"));
-        QVERIFY(writeAll(a, kSaved));
+        QVERIFY(writeFileBytes(a, kSaved));
         QVERIFY(f.window->documentCommands().LoadWordList(a, LoadMode::Open));
         command(f);
         f.window->journal().flush();
@@ -150,7 +139,7 @@ private slots:
         QFETCH(bool, changeFileMeanwhile);
         TestDataRoot root;
         const QString a = root.filePath(QStringLiteral("a.jmf"));
-        QVERIFY(writeAll(a, kSaved));
+        QVERIFY(writeFileBytes(a, kSaved));
         QString left;
         {
             ScriptedDialogs dialogs;
@@ -166,7 +155,7 @@ private slots:
         QVERIFY(QFile::exists(left));
         if (changeFileMeanwhile) {
             QTest::qWait(20);
-            QVERIFY(writeAll(a, kSaved + sj(u"ほか,他,名詞\r\n")));
+            QVERIFY(writeFileBytes(a, kSaved + sj(u"ほか,他,名詞\r\n")));
         }
 
         ScriptedDialogs dialogs;
@@ -194,7 +183,7 @@ private slots:
         if (!changeFileMeanwhile) {
             w.mmSaveClick();
             QVERIFY(w.document().SaveSucceeded());
-            QVERIFY(readAll(a).contains(sj(u"え,絵,名詞")));
+            QVERIFY(readFileBytes(a).contains(sj(u"え,絵,名詞")));
             QVERIFY(w.journal().currentFolder().isEmpty()); // a save ends it
             QVERIFY(!QFile::exists(DocumentLock::lockPathFor(a)));
         }
@@ -216,13 +205,13 @@ private slots:
         WindowFixture f;
         const QString a = f.root.filePath(QStringLiteral("a.jmf"));
         const QString b = f.root.filePath(QStringLiteral("b.jmf"));
-        QVERIFY(writeAll(a, kSaved));
+        QVERIFY(writeFileBytes(a, kSaved));
         QVERIFY(f.window->documentCommands().LoadWordList(a, LoadMode::Open));
         const QByteArray theirs = kSaved + sj(u"ほか,他,名詞\r\n");
         if (removed)
             QVERIFY(QFile::remove(a));
         else
-            QVERIFY(writeAll(a, theirs));
+            QVERIFY(writeFileBytes(a, theirs));
         f.setRow(1, u"あ", u"亜", u"副詞");
         f.dialogs.expectMessage(
             removed ? QStringLiteral("削除されたか") : QStringLiteral("変更されています"), answer);
@@ -232,10 +221,10 @@ private slots:
         QVERIFY(f.dialogs.allAnswered());
         QCOMPARE(f.window->document().SaveSucceeded(), answer != ResultCancel);
         const QByteArray ours = sj(u"あ,亜,副詞");
-        QCOMPARE(readAll(a).contains(ours), answer == ResultYes);
+        QCOMPARE(readFileBytes(a).contains(ours), answer == ResultYes);
         if (!removed)
-            QCOMPARE(readAll(a) == theirs, answer != ResultYes);
-        QCOMPARE(readAll(b).contains(ours), answer == ResultNo);
+            QCOMPARE(readFileBytes(a) == theirs, answer != ResultYes);
+        QCOMPARE(readFileBytes(b).contains(ours), answer == ResultNo);
         f.window->documentCommands().checkFileOnDisk(); // told already: not again
         // Saved, the file is the document's again: the next save asks nothing.
         if (answer != ResultCancel) {
@@ -258,7 +247,7 @@ private slots:
         QFETCH(int, answer);
         WindowFixture f;
         const QString a = f.root.filePath(QStringLiteral("a.jmf"));
-        QVERIFY(writeAll(a, kSaved));
+        QVERIFY(writeFileBytes(a, kSaved));
         QProcess other; // this test program, holding the lock as an editor would
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KELVARI_TEST_HOLD_LOCK"), a);
@@ -280,7 +269,7 @@ private slots:
             f.dialogs.expectMessage(QStringLiteral("読み取り専用")).expectSaveFile(QString());
             f.window->mmSaveClick();
             QVERIFY(f.dialogs.allAnswered());
-            QCOMPARE(readAll(a), kSaved);
+            QCOMPARE(readFileBytes(a), kSaved);
         }
         other.kill();
         other.waitForFinished();
@@ -292,10 +281,10 @@ private slots:
     void activationReportsAChangeOnce() {
         WindowFixture f;
         const QString a = f.root.filePath(QStringLiteral("a.jmf"));
-        QVERIFY(writeAll(a, kSaved));
+        QVERIFY(writeFileBytes(a, kSaved));
         QVERIFY(f.window->documentCommands().LoadWordList(a, LoadMode::Open));
         f.window->documentCommands().checkFileOnDisk(); // unchanged: nothing said
-        QVERIFY(writeAll(a, kSaved + sj(u"ほか,他,名詞\r\n")));
+        QVERIFY(writeFileBytes(a, kSaved + sj(u"ほか,他,名詞\r\n")));
         f.dialogs.expectMessage(QStringLiteral("読み込み直しますか"), ResultNo);
         f.window->documentCommands().checkFileOnDisk();
         f.window->documentCommands().checkFileOnDisk(); // said once
@@ -303,7 +292,7 @@ private slots:
         QCOMPARE(f.grid().Cells(1, 4), QByteArray());
         // The next change is reported again, and read when the user says so.
         QTest::qWait(20);
-        QVERIFY(writeAll(a, kSaved + sj(u"また,又,名詞\r\n")));
+        QVERIFY(writeFileBytes(a, kSaved + sj(u"また,又,名詞\r\n")));
         f.dialogs.expectMessage(QStringLiteral("読み込み直しますか"), ResultYes);
         f.window->documentCommands().checkFileOnDisk();
         QCOMPARE(f.grid().Cells(1, 4), sj(u"また"));

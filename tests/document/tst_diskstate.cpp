@@ -4,6 +4,7 @@
 #include "document/diskstate.h"
 #include "platform/atomicfile.h"
 #include "platform/errors.h"
+#include "tests/support/testdataroot.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,19 +12,9 @@
 #include <QTest>
 
 using namespace kelvari;
+using namespace kelvari::test;
 
 namespace {
-
-bool writeAll(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray sample() {
     QByteArray bytes;
@@ -52,7 +43,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("a.jmf"));
         const QByteArray bytes = sample();
-        QVERIFY(writeAll(path, bytes));
+        QVERIFY(writeFileBytes(path, bytes));
         ContentHash hash;
         for (qsizetype at = 0; at < bytes.size(); at += piece)
             hash.feed(
@@ -80,14 +71,14 @@ private slots:
         QFETCH(int, change);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("a.jmf"));
-        QVERIFY(writeAll(path, sample()));
+        QVERIFY(writeFileBytes(path, sample()));
         const DiskState read{true, stampOf(path), hashOfFile(path)};
         QCOMPARE(diskChangeOf(path, read), DiskChange::Unchanged);
         QTest::qWait(10); // a later modification time
         if (after.isEmpty())
             QVERIFY(QFile::remove(path));
         else
-            QVERIFY(writeAll(path, after));
+            QVERIFY(writeFileBytes(path, after));
         QCOMPARE(int(diskChangeOf(path, read)), change);
         QCOMPARE(diskChangeOf(path, DiskState{}), DiskChange::Unchanged); // never read
     }
@@ -97,17 +88,17 @@ private slots:
     void writeRefusesAFileChangedMeanwhile() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.txt"));
-        QVERIFY(writeAll(path, "before"));
+        QVERIFY(writeFileBytes(path, "before"));
         const FileStamp looked = stampOf(path);
         QTest::qWait(10);
-        QVERIFY(writeAll(path, "theirs"));
+        QVERIFY(writeFileBytes(path, "theirs"));
         QVERIFY_THROWS_EXCEPTION(AppError,
                                  saveFileAtomically(path, "ours", unchangedSince(path, looked)));
-        QCOMPARE(readAll(path), QByteArray("theirs"));
+        QCOMPARE(readFileBytes(path), QByteArray("theirs"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.txt")});
         // Unchanged since: written.
         saveFileAtomically(path, "ours", unchangedSince(path, stampOf(path)));
-        QCOMPARE(readAll(path), QByteArray("ours"));
+        QCOMPARE(readFileBytes(path), QByteArray("ours"));
     }
 };
 
