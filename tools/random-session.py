@@ -32,7 +32,7 @@ SHORTCUTS = [
 # Menu items by their letters, only those whose commands stay in the editor:
 # nothing that ends the program, starts another one or opens a browser.
 MENU_LETTERS = {
-    "f": ["n", "o", "t", "s", "a"],
+    "f": ["o", "t", "s", "a"],
     "e": ["u", "t", "c", "p", "i", "d", "t", "b"],
     "c": ["e", "i"],
     "s": ["f", "r", "n"],
@@ -50,8 +50,10 @@ FILES = {
     # two formats, a folder and a place nobody may write
     "export": [WORK + "/out/export.txt", WORK + "/out/export.dic", WORK + "/out",
                "/proc/export.txt"],
-    # the long list again, a short one, and a file that is no word list
-    "open": [WORK + "/long.jmf", WORK + "/long.jmf", WORK + "/small.jmf", WORK + "/mozc.txt"],
+    # the long list again, or a file that is no word list: the long list stays
+    "open": [WORK + "/long.jmf", WORK + "/long.jmf", WORK + "/mozc.txt"],
+    # rows added to the long list: a short list's, or a file that is no word list
+    "add": [WORK + "/small.jmf", WORK + "/mozc.txt"],
 }
 TEXTS = ["abc", "かな", "読み", "テスト", "x", "にほんご", "日本語", "12", "a,b", "名詞"]
 # Characters Shift-JIS cannot hold: a cell refuses them with an error box.
@@ -66,6 +68,7 @@ class Session:
         self.log = log
         self.dry = dry
         self.start = time.monotonic()
+        self.last_title = None
 
     # -- primitive operations, each one line of a step ------------------------
 
@@ -90,6 +93,8 @@ class Session:
             time.sleep(float(arg))
         elif kind == "idle":
             self.wait_idle()
+        elif kind == "dialog":
+            self.wait_dialog()
         time.sleep(0.05)
 
     def at(self, fx, fy):
@@ -134,11 +139,29 @@ class Session:
         if last is not None:
             self.say("        (still busy after %.0f s)" % limit)
 
+    def wait_dialog(self, limit=10.0):
+        """Until a window other than the main one has the keys: a file dialog
+        reads its folder before it takes what is typed."""
+        deadline = time.monotonic() + limit
+        while time.monotonic() < deadline:
+            active = subprocess.run(["xdotool", "getactivewindow"], capture_output=True,
+                                    text=True, check=False).stdout.strip()
+            if active and active != str(int(self.window, 0)):
+                time.sleep(0.3)
+                return
+            time.sleep(0.1)
+
     def say(self, line):
         print(line, flush=True)
         if self.log:
             self.log.write(line + "\n")
             self.log.flush()
+
+    def title(self):
+        """The main window's title: it names the list and shows a change."""
+        out = subprocess.run(["xdotool", "getwindowname", self.window], capture_output=True,
+                             text=True, check=False).stdout.strip()
+        return out
 
     def step(self, number, name, ops):
         elapsed = time.monotonic() - self.start
@@ -149,7 +172,13 @@ class Session:
             if not self.alive():
                 return False
             self.run(op)
-        return self.alive()
+        if not self.alive():
+            return False
+        title = self.title()
+        if title != self.last_title:
+            self.say("        title: %s" % title)
+            self.last_title = title
+        return True
 
 
 def xdotool(*args):
@@ -249,7 +278,7 @@ def find_replace(r, files):
 
 def import_file(r, files):
     name = r.choice(files["import"])
-    ops = ["key alt+c", "key i", "idle", "key ctrl+a", "type " + name, "key Return", "idle"]
+    ops = ["key alt+c", "key i", "dialog", "key ctrl+a", "type " + name, "key Return", "idle"]
     ops.append("key " + r.choice(["Return", "Escape", "Escape"]))
     ops.append("idle")
     return ops
@@ -257,23 +286,25 @@ def import_file(r, files):
 
 def export_file(r, files):
     name = r.choice(files["export"])
-    return ["key alt+c", "key e", "idle", "key ctrl+a", "type " + name, "key Return", "idle",
+    return ["key alt+c", "key e", "dialog", "key ctrl+a", "type " + name, "key Return", "idle",
             "key " + r.choice(["Return", "Escape"]), "idle"]
 
 
 def open_file(r, files):
-    ops = ["key " + r.choice(["ctrl+o", "ctrl+t"]), "idle"]
-    if r.random() < 0.5:
-        ops += ["key Escape"]
-    else:
-        ops += ["key ctrl+a", "type " + r.choice(files["open"]), "key Return", "idle",
-                "key " + r.choice(["Escape", "n", "Return"]), "idle"]
-    return ops
+    add = r.random() < 0.5
+    ops = ["key " + ("ctrl+t" if add else "ctrl+o"), "dialog"]
+    if r.random() < 0.4:
+        return ops + ["key Escape"]
+    name = r.choice(files["add" if add else "open"])
+    return ops + ["key ctrl+a", "type " + name, "key Return", "idle",
+                  "key " + r.choice(["Escape", "n", "Return"]), "idle"]
 
 
 def new_document(r, files):
-    # The save question is mostly cancelled: the long list stays.
-    return ["key ctrl+n", "idle", "key " + r.choice(["Escape", "Escape", "Escape", "n"]), "idle"]
+    # A new list, then the long one again: the session goes on with it.
+    return ["key ctrl+n", "idle", "key " + r.choice(["Escape", "n"]), "idle", "key ctrl+o",
+            "dialog", "key ctrl+a", "type " + files["open"][0], "key Return", "idle", "key n",
+            "idle"]
 
 
 def title_click(r, files):
