@@ -3,6 +3,7 @@
 #include "grid/tmstrgrid.h"
 #include "platform/sjis.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -76,14 +77,24 @@ bool GridDelegate::eventFilter(QObject *watched, QEvent *event) {
             return true;
         }
     }
-    if (event->type() == QEvent::FocusOut && m_grid.AlwaysShowEditor()) {
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        // A menu opening over the table (a menu that has had the keys once
+        // takes them again each time it opens) has the keys only while it is
+        // open: the editor keeps what was typed and has them back when it
+        // closes. Handed in now, a refused text would show its message box
+        // while the menu opens; a new window closes every open menu, and
+        // Qt's menu bar then reads the menu it is still opening after it is
+        // gone (a crash when the menu was opened by its key).
+        if (reason == Qt::PopupFocusReason || QApplication::activePopupWidget())
+            return false;
         // Another window (a dialog, a message, another program) or the menu
         // bar (Alt, F10) took the keys: the editor stays, with what was typed,
         // and has them again when the user comes back. Closed now, it would
         // hand the window's focus to whatever widget comes next, and the menu
         // bar would keep them once left.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::MenuBarFocusReason)
+        if (m_grid.AlwaysShowEditor() &&
+            (reason == Qt::ActiveWindowFocusReason || reason == Qt::MenuBarFocusReason))
             return false;
     }
     if (event->type() == QEvent::KeyPress) {

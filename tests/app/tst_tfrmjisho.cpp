@@ -7,6 +7,7 @@
 #include "grid/tmstrgrid.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
+#include "platform/qtdialogs.h"
 #include "platform/registry.h"
 #include "platform/sjis.h"
 #include "settings/settingsstore.h"
@@ -25,8 +26,11 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <stdexcept>
 
@@ -698,6 +702,87 @@ private slots:
         QTRY_VERIFY(editorHasTheKeys());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(f.grid().Row(), 2);
+    }
+
+    // A menu that has once had the keys (moved in by arrow keys) takes them
+    // again each time it opens. Taken from a cell editor that holds a refused
+    // edit, they must not hand the edit in: the refusal's message box, a window
+    // of its own, would close the menu in the middle of its opening, and Qt's
+    // menu bar then read a menu that was gone (a crash when the menu was opened
+    // by its key). The refusal comes once a command needs the cell, after the
+    // menu has closed. Real message boxes: they are what closes the menu.
+    void menuOpenedOverARefusedEditLeavesTheEditAlone_data() {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("by its key") << true;
+        QTest::newRow("by a click") << false;
+    }
+
+    void menuOpenedOverARefusedEditLeavesTheEditAlone() {
+        QFETCH(bool, byKey);
+        TestDataRoot root;
+        QtDialogs dialogs;
+        TfrmJisho w(dialogs);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QStringList boxes; // every message box, answered with Escape as a user does
+        QTimer answering;
+        QObject::connect(&answering, &QTimer::timeout, [&boxes] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                boxes << box->text();
+                QTest::keyClick(box, Qt::Key_Escape);
+            }
+        });
+        answering.start(20);
+        const auto keys = [](const QList<QKeyCombination> &sequence) {
+            for (QKeyCombination key : sequence) {
+                QWidget *to = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                                : QApplication::focusWidget();
+                QTest::keyClick(to, key.key(), key.keyboardModifiers());
+            }
+        };
+        const auto editor = [] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); };
+        // Without a window manager nothing gives the window the keys back once a box is gone.
+        const auto backToWindow = [&w] {
+            w.activateWindow();
+            return QTest::qWaitForWindowActive(&w);
+        };
+        QMenu &search = *w.form().mmSearch;
+
+        w.grid().setFocus();
+        QTRY_VERIFY(editor());
+        keys({Qt::ALT | Qt::Key_S, Qt::Key_Down, Qt::Key_Escape, Qt::Key_Escape});
+        QTRY_VERIFY(editor());
+        QCOMPARE(search.focusWidget(), &search); // the menu has had the keys
+        editor()->setText(QStringLiteral("ĉ"));
+        keys({Qt::Key_Down});
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.constFirst().contains(QStringLiteral("「ĉ」はShift-JISで表せない文字")));
+        QVERIFY(backToWindow());
+        QTRY_VERIFY(editor());
+        QCOMPARE(editor()->text(), QStringLiteral("ĉ"));
+
+        if (byKey) {
+            keys({Qt::ALT | Qt::Key_S});
+        } else {
+            const QRect title = w.menuBar()->actionGeometry(search.menuAction());
+            QTest::mouseClick(w.menuBar(), Qt::LeftButton, {}, title.center());
+        }
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(QApplication::activePopupWidget(), &search);
+        keys({Qt::Key_Escape, Qt::Key_Escape}); // the menu, then the menu bar
+        QTRY_VERIFY(editor());
+        QCOMPARE(editor()->text(), QStringLiteral("ĉ"));
+
+        // The duplicates command from the Edit menu hands the cell in first:
+        // refused, now that no menu is open, and the command stops there.
+        keys({Qt::ALT | Qt::Key_E, Qt::Key_Up, Qt::Key_Return});
+        QTRY_COMPARE(boxes.size(), 2);
+        QCOMPARE(boxes.constLast(), boxes.constFirst());
+        QVERIFY(backToWindow());
+        QTRY_VERIFY(editor());
+        QCOMPARE(editor()->text(), QStringLiteral("ĉ"));
+        QVERIFY(!w.findChild<QDialog *>(QStringLiteral("DuplicatesDlg")));
     }
 
     void closeMenuClosesWindow() {
