@@ -336,6 +336,7 @@ void TfrmJisho::connectCommands() {
         {ui->mmClose, &TfrmJisho::mmCloseClick, Table::Reads},
         {ui->mmExport, &TfrmJisho::mmExportClick, Table::Reads},
         {ui->mmImport, &TfrmJisho::mmImportClick, Table::Changes},
+        {ui->mmImeRegister, &TfrmJisho::mmImeRegisterClick, Table::Reads},
         {ui->mmDuplicates, &TfrmJisho::mmDuplicatesClick, Table::Changes},
         {ui->mmUndo, &TfrmJisho::mmUndoClick, Table::Changes},
         {ui->mmCut, &TfrmJisho::mmCutClick, Table::Changes},

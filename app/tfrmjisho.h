@@ -124,6 +124,8 @@ public slots:
     void mmExportClick();
     void mmImportClick();
     void mmDuplicatesClick();
+    // Registering the list into the input methods on this machine (app/, ime)
+    void mmImeRegisterClick();
 
     // Editing commands (app/, editing)
     void mmEditClick();

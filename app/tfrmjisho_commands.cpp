@@ -4,20 +4,28 @@
 #include "app/tfrmjisho.h"
 
 #include "app/editingcommands.h"
+#include "app/imeregisterdialog.h"
 #include "app/interopcommands.h"
 #include "app/searchcommands.h"
 #include "app/sortcommand.h"
+#include "app/tfrmjisho_form.h"
 #include "check/conversioncommand.h"
 
 #include "app/documentcommands.h"
 #include "app/historymenu.h"
 #include "check/grammarcommand.h"
+#include "document/documentmodel.h"
+#include "ime/imeenvironment.h"
 #include "install/aboutbox.h"
+#include "platform/dialogs.h"
 #include "platform/helpengine.h"
 #include "platform/registry.h"
+#include "platform/sjis.h"
 #include "settings/settingscommand.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QLineEdit>
 
 namespace kelvari {
 
@@ -30,6 +38,29 @@ void TfrmJisho::mmImportClick() {
 }
 void TfrmJisho::mmDuplicatesClick() {
     m_interop->mmDuplicatesClick();
+}
+
+// The input methods know a list by its file name, so a list that never had one
+// is saved first.
+void TfrmJisho::mmImeRegisterClick() {
+    if (DocumentModel::isNeverSaved(m_model->CurrentFileName())) {
+        MessageRequest ask;
+        ask.owner = this;
+        ask.kind = MessageKind::Confirmation;
+        ask.text = QStringLiteral("入力メソッドには、単語リストをファイル名で登録します。\n"
+                                  "この単語リストはまだ保存されていません。保存しますか？");
+        ask.buttons = MessageButton::Yes | MessageButton::No;
+        if (m_dialogs.message(ask) != ResultYes)
+            return;
+        mmSaveAsClick();
+        if (!m_model->SaveSucceeded() || DocumentModel::isNeverSaved(m_model->CurrentFileName()))
+            return;
+    }
+    // What the window shows is registered, saved or not; the name is the file's.
+    ImeRegisterDialog dialog(
+        m_dialogs, this, QFileInfo(m_model->CurrentFileName()).completeBaseName(), m_model->cells(),
+        sjis::encode(ui->edtComment->text()).bytes, ime::ImeEnvironment::fromProcess());
+    m_dialogs.execModal(dialog);
 }
 
 // Document commands: the work is done by DocumentCommands (document/).

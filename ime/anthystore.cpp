@@ -353,7 +353,8 @@ QString anthyLibraryProblem() {
     return loadApi().problem;
 }
 
-RegisterResult registerIntoAnthy(const WordList &list, const ImeEnvironment &env) {
+RegisterResult registerIntoAnthy(const WordList &list, const ImeEnvironment &env,
+                                 const RegisterProgress &progress) {
     const AnthyApi &a = api();
     RegisterResult result;
     const QList<Word> words = wordsOf(list.cells, result.leftOut);
@@ -402,15 +403,25 @@ RegisterResult registerIntoAnthy(const WordList &list, const ImeEnvironment &env
     QList<QByteArray> pending(ours.cbegin(), ours.cend());
     pending += added;
     writeRecord(env, InputMethod::Anthy, list.name, recordOf(pending));
+    // Each word the library writes reads the whole staged file again.
+    const int total = int(toRemove.size() + toAdd.size());
+    int written = 0;
+    const auto wrote = [&] {
+        ++written;
+        if (progress)
+            progress(written, total);
+    };
     try {
         for (const Word &w : std::as_const(toRemove)) {
             if (!stage.add(w, 0))
                 throw AppError(QStringLiteral("Anthy の辞書ライブラリが単語を消せませんでした。"));
+            wrote();
         }
         for (const Word &w : std::as_const(toAdd)) {
             if (!stage.add(w, kFrequency))
                 throw AppError(QStringLiteral("Anthy の辞書ライブラリが単語を登録できませんでした。"
                                               "個人辞書には手を付けていません。"));
+            wrote();
         }
         replacePrivateFile(stage, after, path);
     } catch (const AppError &) {

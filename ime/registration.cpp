@@ -304,7 +304,8 @@ RegisterResult failed(const QString &message) {
 
 } // namespace
 
-RegisterResult registerList(InputMethod method, const WordList &list, const ImeEnvironment &env) {
+RegisterResult registerList(InputMethod method, const WordList &list, const ImeEnvironment &env,
+                            const RegisterProgress &progress) {
     const InputMethodStatus status = detectInputMethod(method, env);
     if (!status.usable())
         return failed(status.missing);
@@ -319,7 +320,7 @@ RegisterResult registerList(InputMethod method, const WordList &list, const ImeE
         case InputMethod::Mozc:
             return detail::registerIntoMozc(list, env);
         case InputMethod::Anthy:
-            return detail::registerIntoAnthy(list, env);
+            return detail::registerIntoAnthy(list, env, progress);
         case InputMethod::Skk:
             return detail::registerIntoSkk(list, env);
         }

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace kelvari::ime {
 
@@ -52,9 +53,15 @@ struct RegisterResult {
     QString message;
 };
 
+// Told how many of `total` words are written so far, from the thread the work
+// runs on. Only input methods that write word by word (Anthy: a few
+// milliseconds a word) call it; the others are done in a moment.
+using RegisterProgress = std::function<void(int done, int total)>;
+
 // Registers the list, replacing what an earlier registration of a list of the
 // same name put there.
-RegisterResult registerList(InputMethod method, const WordList &list, const ImeEnvironment &env);
+RegisterResult registerList(InputMethod method, const WordList &list, const ImeEnvironment &env,
+                            const RegisterProgress &progress = {});
 // Takes out what registering the list put there, and nothing else.
 RegisterResult unregisterList(InputMethod method, const QString &listName,
                               const ImeEnvironment &env);

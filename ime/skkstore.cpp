@@ -185,9 +185,11 @@ RegisterResult registerIntoSkk(const WordList &list, const ImeEnvironment &env) 
         throw;
     }
     result.added = exported.entries;
+    // The engine reads its dictionary list only when it starts: fcitx5-remote -r
+    // (reloading the configuration) neither adds nor drops a dictionary.
     finishWithRows(result, QStringLiteral("fcitx5 の SKK に「%1」の %2 語を辞書として加えました。"
-                                          "fcitx5 を再起動するか、端末で「fcitx5-remote -r」を"
-                                          "実行すると使えるようになります。")
+                                          "fcitx5 を再起動すると使えるようになります"
+                                          "（端末で「fcitx5 -r -d」としても再起動できます）。")
                                .arg(list.name, countText(exported.entries)));
     return result;
 }
@@ -226,8 +228,8 @@ RegisterResult unregisterFromSkk(const QString &listName, const ImeEnvironment &
     writeRecord(env, InputMethod::Skk, listName, {});
     QFile::remove(dictionary);
     result.message = QStringLiteral("fcitx5 の SKK から「%1」の辞書を取り除きました。"
-                                    "fcitx5 を再起動するか「fcitx5-remote -r」を実行すると"
-                                    "反映されます。")
+                                    "fcitx5 を再起動すると反映されます"
+                                    "（端末で「fcitx5 -r -d」としても再起動できます）。")
                          .arg(listName);
     return result;
 }

@@ -80,7 +80,8 @@ RegisterResult unregisterFromMozc(const QString &listName, const ImeEnvironment 
 CurrentRegistration currentInMozc(const QString &listName, const ImeEnvironment &env);
 QString mozcProfileFolder(const ImeEnvironment &env);
 
-RegisterResult registerIntoAnthy(const WordList &list, const ImeEnvironment &env);
+RegisterResult registerIntoAnthy(const WordList &list, const ImeEnvironment &env,
+                                 const RegisterProgress &progress);
 RegisterResult unregisterFromAnthy(const QString &listName, const ImeEnvironment &env);
 CurrentRegistration currentInAnthy(const QString &listName, const ImeEnvironment &env);
 // Why Anthy's library cannot be used; empty when it can.

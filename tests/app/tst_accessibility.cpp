@@ -2,8 +2,10 @@
 // a user acts on.
 
 #include "app/tfrmjisho.h"
+#include "document/documentmodel.h"
 #include "platform/sjis.h"
 #include "tests/app/windowfixture.h"
+#include "tests/ime/imehome.h"
 #include "tests/support/accessiblenames.h"
 #include "tests/support/testdataroot.h"
 
@@ -91,6 +93,28 @@ private slots:
             return int(QDialog::Rejected);
         });
         f.trigger("mmImport");
+        QVERIFY(shown);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+    }
+
+    // Registering into the input methods, over a home of the test's own.
+    void imeRegisterNamesItsControls() {
+        ImeHome home;
+        QVERIFY(home.isTemporary());
+        WindowFixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        f.setRow(1, u"ほん", u"本", u"名詞");
+        f.window->document().setCurrentFileName(home.root() + QStringLiteral("/list.jmf"));
+        QStringList unnamed;
+        bool shown = false;
+        f.dialogs.expectModal([&](QDialog &dialog) {
+            dialog.show();
+            shown = QTest::qWaitForWindowExposed(&dialog);
+            unnamed = unnamedInOpenWindows(*f.window);
+            return int(QDialog::Rejected);
+        });
+        f.trigger("mmImeRegister");
         QVERIFY(shown);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
     }

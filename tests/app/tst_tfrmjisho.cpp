@@ -41,15 +41,16 @@ namespace {
 
 const QByteArray kProduct = SettingsStore::kProductKey;
 
-// The history entries close the File menu; export and import close the
-// conversion menu.
+// The history entries close the File menu; export, import and registering into
+// the input methods close the conversion menu.
 bool historyLast(TfrmJisho &w) {
     const QList<QAction *> file = w.form().mmFile->actions();
     const QList<QAction *> &entries = w.historyMenu().entries();
     const QList<QAction *> conversion = w.form().mmHenkan->actions();
     return file.mid(file.size() - entries.size()) == entries &&
-           conversion.mid(conversion.size() - 3) ==
-               QList<QAction *>{w.form().N12, w.form().mmExport, w.form().mmImport};
+           conversion.mid(conversion.size() - 4) ==
+               QList<QAction *>{w.form().N12, w.form().mmExport, w.form().mmImport,
+                                w.form().mmImeRegister};
 }
 
 // A data root, the scripted dialogs and, on demand, the window on top of them.
@@ -463,6 +464,7 @@ private slots:
         row("mmConvert", QStringLiteral("現在のファイルを変換(&C)"), "F9");
         row("mmOthers", QStringLiteral("別のファイルを変換(&O)..."), "F10");
         row("mmUtil", QStringLiteral("ATOK10辞書ﾕｰﾃｨﾘﾃｨを起動"), "");
+        row("mmImeRegister", QStringLiteral("入力メソッドに登録(&I)..."), "");
         row("mmSettei", QStringLiteral("設定(&S)..."), "");
         row("mmFont", QStringLiteral("フォント(&F)..."), "", false);
         row("mmBunpo", QStringLiteral("文法チェック(&C)..."), "");
@@ -513,11 +515,13 @@ private slots:
                               QStringLiteral("mmSave"), QStringLiteral("mmSaveAs"),
                               QStringLiteral("N1"), QStringLiteral("mmClose"),
                               QStringLiteral("mmBar"), QStringLiteral("mmHistory")}));
-        // Export and import follow the conversion commands.
+        // Export, import and registering into the input methods follow the
+        // conversion commands.
         QCOMPARE(names(w.form().mmHenkan),
                  (QStringList{QStringLiteral("mmConvert"), QStringLiteral("mmOthers"),
                               QStringLiteral("N5"), QStringLiteral("mmUtil"), QStringLiteral("N12"),
-                              QStringLiteral("mmExport"), QStringLiteral("mmImport")}));
+                              QStringLiteral("mmExport"), QStringLiteral("mmImport"),
+                              QStringLiteral("mmImeRegister")}));
         QVERIFY(w.form().N12->isSeparator());
         QCOMPARE(names(w.form().mmEdit).mid(names(w.form().mmEdit).size() - 2),
                  (QStringList{QStringLiteral("N13"), QStringLiteral("mmDuplicates")}));

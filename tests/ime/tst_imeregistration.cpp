@@ -224,6 +224,7 @@ private slots:
     void anthyAddsBesideTheUsersWordsAndTakesOnlyItsOwn();
     void anthyReregistrationReplacesTheListsWords();
     void anthyWordOfTwoListsStaysUntilBothAreTakenBack();
+    void anthyTellsItsProgressWordByWord();
     void anthyLimits_data();
     void anthyLimits();
 
@@ -692,6 +693,28 @@ void TestImeRegistration::anthyReregistrationReplacesTheListsWords() {
                                                             "わたし #T35*5 私\n"));
     QCOMPARE(unregister(InputMethod::Anthy, QStringLiteral("list")).outcome, RegisterOutcome::Done);
     QCOMPARE(readFileBytes(m_home->anthyFile()), users);
+}
+
+// Anthy's library writes word by word, slowly; a window follows it. Words taken
+// out for a re-registration count as well as those added, and the last call
+// says all are done.
+void TestImeRegistration::anthyTellsItsProgressWordByWord() {
+    QVERIFY(writeFileBytes(m_home->anthyFile(), "わたし #T35*5 私\n"));
+    QCOMPARE(registerRows(InputMethod::Anthy, QStringLiteral("list"),
+                          {QStringLiteral("いぬ|犬|名詞"), QStringLiteral("ねこ|猫|名詞")})
+                 .added,
+             2);
+    const CellStore cells =
+        wordGrid({QStringLiteral("ねこ|猫|名詞"), QStringLiteral("とり|鳥|名詞"),
+                  QStringLiteral("うし|牛|名詞")});
+    QList<std::pair<int, int>> calls;
+    const RegisterResult r = registerList(InputMethod::Anthy, {QStringLiteral("list"), cells, {}},
+                                          m_home->env(), [&](int done, int total) {
+                                              calls.append({done, total});
+                                          });
+    QCOMPARE(r.outcome, RegisterOutcome::Done);
+    // いぬ out, とり and うし in; ねこ is there already.
+    QCOMPARE(calls, (QList<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
 }
 
 void TestImeRegistration::anthyWordOfTwoListsStaysUntilBothAreTakenBack() {
