@@ -65,19 +65,6 @@ QStringList reportLines(InputMethod method, const RegisterResult &result) {
     return lines;
 }
 
-// A check box's and the report's name for a screen reader and for tests.
-QString objectNameOf(InputMethod method) {
-    switch (method) {
-    case InputMethod::Mozc:
-        return QStringLiteral("Mozc");
-    case InputMethod::Anthy:
-        return QStringLiteral("Anthy");
-    case InputMethod::Skk:
-        return QStringLiteral("Skk");
-    }
-    return {};
-}
-
 } // namespace
 
 ImeRegisterDialog::ImeRegisterDialog(Dialogs &dialogs, QWidget *owner, const QString &listName,
@@ -105,9 +92,9 @@ ImeRegisterDialog::ImeRegisterDialog(Dialogs &dialogs, QWidget *owner, const QSt
         Row row;
         row.status = status;
         row.check = new QCheckBox(engineText(status), group);
-        row.check->setObjectName(QStringLiteral("cb") + objectNameOf(status.method));
+        row.check->setObjectName(QStringLiteral("cb") + ime::inputMethodKey(status.method));
         row.state = new QLabel(group);
-        row.state->setObjectName(QStringLiteral("lbl") + objectNameOf(status.method));
+        row.state->setObjectName(QStringLiteral("lbl") + ime::inputMethodKey(status.method));
         row.state->setWordWrap(true);
         row.state->setTextInteractionFlags(Qt::TextSelectableByMouse);
         const int at = grid->rowCount();
